@@ -26,6 +26,14 @@ using HGLOBAL = void*;
 using HINSTANCE = void*;
 using HMODULE = void*;
 using FOURCC = DWORD;
+// Handles of the window system, the drawing layer and multimedia I/O: distinct incomplete types, so that one
+// cannot be passed for another.
+struct WindowObject;
+using HWND = WindowObject*;
+struct DeviceContext;
+using HDC = DeviceContext*;
+struct MmioStream;
+using HMMIO = MmioStream*;
 // Integer types wide enough for a pointer: message parameters carry pointers on a 64-bit build.
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
