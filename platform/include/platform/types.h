@@ -26,6 +26,11 @@ using HGLOBAL = void*;
 using HINSTANCE = void*;
 using HMODULE = void*;
 using FOURCC = DWORD;
+// A time stamp in 100-nanosecond units since 1601-01-01 (UTC), as file searches report it.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
 // Handles of the window system, the drawing layer and multimedia I/O: distinct incomplete types, so that one
 // cannot be passed for another.
 struct WindowObject;
