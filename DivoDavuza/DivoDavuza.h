@@ -1,0 +1,123 @@
+// The engine object of one drum-machine instance: it lays out the instance's SetupState, owns the engine
+// lock, the voice mixer, the editor's MIDI message queue and the render buffers, and starts and releases
+// voices. Called by the controller (host and editor threads) and by the render path; see each group for its
+// lock.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "DivoDavuza/SetupState.h"
+#include "platform/types.h"
+#include "platform/waveformat.h"
+
+class VoiceMixer;
+struct MixTrack;
+
+inline constexpr DWORD ENGINE_MODE_DRUMS = 0x1; // mode flags bit 0
+inline constexpr int kMessageQueueSize = 255;   // MIDI messages the editor can queue for the next render
+inline constexpr DWORD kMaxMixerTracks = 16;
+
+class DivoDavuza {
+  public:
+    DivoDavuza();
+    virtual ~DivoDavuza();
+    DivoDavuza(const DivoDavuza&) = delete;
+    DivoDavuza& operator=(const DivoDavuza&) = delete;
+
+    // Holds the engine lock for a scope (the lock is recursive).
+    class LockScope {
+      public:
+        explicit LockScope(const DivoDavuza& engine);
+        ~LockScope();
+        LockScope(const LockScope&) = delete;
+        LockScope& operator=(const LockScope&) = delete;
+
+      private:
+        HANDLE lock_;
+    };
+
+    // ---- Set-up (no lock: at open, close, or under the loading flag) ----
+    void InitSetup(DWORD splits, DWORD modeFlags);
+    void InitSplits();
+    void InitSplit(Split* split);
+    void ResetSplits();
+    void FreeSplitWave(Split* split);
+    void ResetSplitWave(Split* split);
+    void ResetSplitKeys(Split* split);
+    void UnloadSplitWave(Split* split);
+    int InitNoteLists();
+    int AllocNotePool(); // an earlier pool is released first
+    void FreeNotePool(); // the pool and every list emptied; nothing recorded survives
+    int GetSplitCount() const;
+    int InitMixer(DWORD tracks, DWORD chunkBytes);
+    int InitOutputFormat(DWORD formatId, PCMWAVEFORMAT format);
+    void ReleaseAllVoices(int stop); // the caller holds the engine lock
+
+    // ---- Split parameters and track table ----
+    // Indexes outside 0..GetSplitCount()-1 change and answer nothing (getters answer the neutral value).
+    // Values are clamped to the ranges the editor uses; a split's mixer track is clamped to the mixer's
+    // tracks.
+    void SetSplitVolume(int split, int volume);     // engine lock
+    void SetSplitPan(int split, int pan);           // no lock
+    void SetSplitCutoff(int split, int cutoff);     // no lock
+    void SetSplitResonance(int split, float q);     // no lock
+    void SetSplitDistortion(int split, int amount); // no lock
+    void SetSplitTune(int split, float semitones);  // engine lock
+    void SetSwing(int percent);                     // engine lock
+    int GetSplitCutoff(int split) const;
+    float GetSplitResonance(int split) const;
+    int GetSplitDistortion(int split) const;
+    void AllNotesOff();                    // the caller holds the engine lock
+    void ReloadSplitWaves();               // at open
+    int GetActiveVoiceCount();             // the caller holds the engine lock
+    void PreviewSplit(int split);          // the caller holds the engine lock
+    void QueueMidiMessage(DWORD message);  // the caller holds the engine lock
+    int SaveTracks(MixTrack* out) const;   // at open; answers the track count
+    int RestoreTracks(const MixTrack* in); // at open; answers the track count
+
+    // ---- MIDI messages (the caller holds the engine lock or has raised the loading flag) ----
+    void HandleMidiMessage(DWORD message);
+
+    // ---- Setup files (defined with the setup-file readers) ----
+    void LoadSplitWave(int split);
+
+    // ---- Fields ----
+    std::atomic<int> metronomeSwitch{1}; // the editor toggles it; the render path mixes clicks when 1
+    SetupState* setup = nullptr;         // not owned; set before InitSetup
+    char waveFolder[MAX_PATH] = {};      // where relocated wave files are looked for first
+    char contentFolder[MAX_PATH] = {};   // the library's setups folder
+    char modulePath[MAX_PATH] = {};      // the library file
+    HANDLE engineLock = nullptr; // recursive; guards voices, note lists, queue, render cache, transport
+    std::atomic<int> loading{0}; // 1 while a file loads: renders deliver silence
+    DWORD messageQueue[kMessageQueueSize] = {};
+    SHORT messageCount = 0;
+    std::unique_ptr<VoiceMixer> mixer; // none when memory ran out at construction
+    DWORD splitCount = 0;              // splits in use, at most kMaxSplits
+    DWORD modeFlags = 0;               // ENGINE_MODE_DRUMS
+    // Render cache (reset values).
+    int blockValid = 0;
+    int pendingOld = 0;
+    int cachedSamples = -1;
+    int cachedPosition = 0;
+    int pendingPosition = -1;
+    int repeatCount = 0;
+    int fallback = 0;
+    int lastChannel = -1;
+    BYTE* renderBuffer = nullptr; // global memory, memory type 0
+    BYTE* secondBuffer = nullptr; // global memory, memory type 0
+    DWORD bufferCapacity = 0;     // bytes of each render buffer
+    DWORD mixChunkSize = 0;       // largest chunk handed to the mixer, in bytes
+
+  private:
+    Split* ValidSplit(int split) const;
+    DWORD SplitTrack(const Split& split) const;
+    void HandleNoteOn(BYTE channel, BYTE key, BYTE velocity);
+    void HandleNoteOff(BYTE channel, BYTE key);
+    void CaptureFromSplits(DWORD captureFlags, DWORD mappedFlag, int learnState, BYTE value, BYTE channel);
+    NoteNode* TakeNote();
+    void FreeNote(NoteNode* node);
+    void RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
+    void StartSplitVoice(Split& split, NoteNode* node, BYTE key, BYTE velocity);
+    void ReleaseNoteVoice(const NoteNode* node);
+};
