@@ -82,6 +82,34 @@ class DivoDavuza {
     // ---- Setup files (defined with the setup-file readers) ----
     void LoadSplitWave(int split);
 
+    // ==== Pattern sequencer, transport and host render service (PatternSequencer.cpp, RenderService.cpp,
+    // Metronome.cpp) ====
+    // Sequencer operations take the sequencer lock; StartTransport, StopTransport and ClearPattern take the
+    // engine lock first. The render operations run under the engine lock, held by the caller, except the
+    // click loading (at open). `struct HostRecord` names the host's record of protocol/HostProtocol.h.
+    void CreateSequencer(PatternSequencer* sequencer, double tempo);
+    void ResetSequencer(PatternSequencer* sequencer, int clear);
+    void AllocEventBuffer(PatternSequencer* sequencer);
+    void FreeEventBuffer(PatternSequencer* sequencer);
+    void SeekPattern(double position);
+    double NextEventDistance(double position, double span);
+    void DispatchEventsUpTo(double position, int skipNoteOns);
+    int StartTransport();
+    int StopTransport();
+    void ClearPattern(PatternSequencer* sequencer);
+    int RenderForHost(struct HostRecord* record);
+    int RenderStereoBlock(BYTE* buffer, DWORD bytes, struct HostRecord* record);
+    int PrepareRenderBuffers(struct HostRecord* record);
+    int InitOutput(struct HostRecord* record);
+    void ResetRenderCache();
+    void MixBlock(BYTE* buffer, DWORD bytes);
+    static void CopyChannel(SHORT* destination, const BYTE* block, int count, int channel);
+    void MixMetronome(struct HostRecord* record);
+    int LoadAccentClick(const BYTE* bytes, DWORD size);
+    int LoadBeatClick(const BYTE* bytes, DWORD size);
+    void FreeClickSounds();
+    // ==== end of the sequencer and render block ====
+
     // ---- Fields ----
     std::atomic<int> metronomeSwitch{1}; // the editor toggles it; the render path mixes clicks when 1
     SetupState* setup = nullptr;         // not owned; set before InitSetup
