@@ -33,10 +33,10 @@ struct OFSTRUCT {
     CHAR szPathName[OFS_MAXPATHNAME];
 };
 
-// Opens a file: OF_READ, OF_WRITE or OF_READWRITE; OF_CREATE creates it or empties an existing one (for
-// writing unless OF_READWRITE is given). OF_EXIST only checks that it can be opened (the file is closed
-// again; a value other than HFILE_ERROR means yes); OF_DELETE deletes it. The new file starts at offset 0.
-// HFILE_ERROR on failure. info may be nullptr.
+// Opens a file: OF_READ, OF_WRITE or OF_READWRITE; OF_CREATE creates it or empties an existing one, open for
+// reading and writing. OF_EXIST only checks that it can be opened (the file is closed again; a value other
+// than HFILE_ERROR means yes); OF_DELETE deletes it. The position starts at 0. HFILE_ERROR on failure.
+// info may be nullptr.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
 
 // Reads up to count bytes (fewer only at the end of the file). Returns the bytes read, or HFILE_ERROR
