@@ -106,11 +106,14 @@ LONG mmioSeek(HMMIO stream, LONG offset, int origin);
 // Reads the chunk header at the current position into *chunk and leaves the position at the chunk's data (for
 // RIFF and LIST, after the form or list type). With MMIO_FINDCHUNK (chunk->ckid), MMIO_FINDRIFF or
 // MMIO_FINDLIST (chunk->fccType) it skips, pad bytes included, every chunk that does not match.
-// With a parent, the search never leaves the parent's data: a header that does not fit before its end gives
-// MMIOERR_CHUNKNOTFOUND, as does the end of the stream's data. A chunk whose declared data runs past the
-// parent's end, or a RIFF or LIST chunk too small for its type, is a lying chunk: MMIOERR_INVALIDFILE.
-// Without a parent nothing bounds a chunk but the data itself: a truncated chunk is found, and reading it
-// comes up short. On failure the position is back where the search began.
+// With a parent the search never leaves the parent's data, and the parent is taken at its word:
+// - MMIOERR_CHUNKNOTFOUND when no further header fits before the parent's end (the normal end of a walk);
+// - MMIOERR_INVALIDFILE for a lying or truncated form: a chunk whose declared data runs past the parent's
+// end,
+//   a RIFF or LIST chunk too small for its type, or data that ends before the parent's declared end.
+// Without a parent only the data bounds the search (MMIOERR_CHUNKNOTFOUND at its end); a chunk whose data is
+// cut short is still found, and reading it comes up short. An odd chunk that ends its parent may lack its pad
+// byte. MMIOERR_CANNOTREAD on an I/O error. On failure the position is back where the search began.
 MMRESULT mmioDescend(HMMIO stream, LPMMCKINFO chunk, const MMCKINFO* parent, UINT flags);
 
 // Leaves a chunk. One made by mmioCreateChunk (MMIO_DIRTY) ends at the current position: its size field is
