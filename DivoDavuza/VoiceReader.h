@@ -1,0 +1,27 @@
+// The voice reader: fills a voice's output from its split's wave with pitch change, loop wrap and end
+// detection, and applies the voice's release fade. Render thread, inside MixChunk.
+//
+// Wave data contract (for whoever allocates a split's wave data): interleaved stereo 16-bit frames, the
+// split's wave size in bytes, followed by kWaveSpareBytes spare bytes (two frames) that are zero, except that
+// a looping wave carries a copy of its loop-start frame in the first spare frame. The reader reads at most
+// the first spare frame; the second is there so that no rounding of a reader can step outside the block.
+#pragma once
+
+#include "DivoDavuza/VoiceInfo.h"
+#include "platform/types.h"
+
+inline constexpr DWORD kWaveSpareBytes = 8;
+
+// Fills bytes (a multiple of 4) of dest for the voice; dest must hold zeros where nothing is produced.
+// Frames follow the wave at the voice's ratio. A frame is produced while its position in the wave does not
+// pass the last whole frame; the next one wraps to the loop start (a looping wave) or ends the voice
+// (vi_Status VOICE_STATUS_ENDING_START, the rest of dest stays zero). The result does not depend on how a
+// voice's output is cut into calls.
+void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes);
+
+// Applies the voice's release fade to samples 16-bit samples in place (successive samples, left and right
+// alike, get successive gains); once the gain has reached 0 the rest is zeroed and the voice is ending.
+void FadeRelease(SHORT* data, int samples, VoiceInfo* voice);
+
+// Sets up the release fade of a releasing voice from its current gain and step (see VoiceInfo).
+void StartReleaseFade(VoiceInfo* voice);
