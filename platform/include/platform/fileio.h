@@ -1,6 +1,6 @@
-// Plain file access in the style of the 16-bit-era calls, file search and the current folder. Paths are native
-// (POSIX) paths; a backslash is an ordinary character here (see paths.h to convert stored Windows paths).
-// Every call is thread-safe; one open file or search must not be used by two threads at once.
+// Plain file access in the style of the 16-bit-era calls, file search and the current folder. Paths are
+// native (POSIX) paths; a backslash is an ordinary character here (see paths.h to convert stored Windows
+// paths). Every call is thread-safe; one open file or search must not be used by two threads at once.
 #pragma once
 
 #include "platform/types.h"
@@ -11,7 +11,7 @@ inline constexpr HFILE HFILE_ERROR = -1;
 inline constexpr UINT OF_READ = 0x0000;
 inline constexpr UINT OF_WRITE = 0x0001;
 inline constexpr UINT OF_READWRITE = 0x0002;
-inline constexpr UINT OF_SHARE_COMPAT = 0x0000;     // sharing modes are accepted and ignored
+inline constexpr UINT OF_SHARE_COMPAT = 0x0000; // sharing modes are accepted and ignored
 inline constexpr UINT OF_SHARE_EXCLUSIVE = 0x0010;
 inline constexpr UINT OF_SHARE_DENY_WRITE = 0x0020;
 inline constexpr UINT OF_SHARE_DENY_READ = 0x0030;

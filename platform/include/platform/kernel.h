@@ -9,8 +9,8 @@ inline constexpr DWORD WAIT_TIMEOUT = 0x00000102u;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 // Creates a recursive mutex: the owning thread may take it again and must release it as often as it took it.
-// initialOwner TRUE makes the calling thread its owner (taken once). security and name are ignored: every call
-// makes a new, unnamed mutex. Returns nullptr only when memory runs out.
+// initialOwner TRUE makes the calling thread its owner (taken once). security and name are ignored: every
+// call makes a new, unnamed mutex. Returns nullptr only when memory runs out.
 HANDLE CreateMutexA(LPVOID security, BOOL initialOwner, LPCSTR name);
 
 // Takes a mutex, waiting at most ms milliseconds (0: just try; INFINITE: wait as long as it takes).

@@ -1,5 +1,5 @@
-// Global memory blocks: allocation with optional zeroing, locking to a pointer, resizing, and freeing by handle
-// or (through GlobalHandle) by pointer. Blocks are independent; every call is thread-safe.
+// Global memory blocks: allocation with optional zeroing, locking to a pointer, resizing, and freeing by
+// handle or (through GlobalHandle) by pointer. Blocks are independent; every call is thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,8 @@ inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
 // Allocates a block of bytes (zeroed with GMEM_ZEROINIT). A GMEM_FIXED block's handle is its pointer; a
-// GMEM_MOVEABLE block's handle is distinct and GlobalLock gives its pointer. A zero-byte block is a real block
-// whose pointer is unique. nullptr when memory runs out or the size exceeds the limit set below.
+// GMEM_MOVEABLE block's handle is distinct and GlobalLock gives its pointer. A zero-byte block is a real
+// block whose pointer is unique. nullptr when memory runs out or the size exceeds the limit set below.
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
 
 // The block's pointer (fixed blocks: the handle itself). Moveable blocks count their locks. nullptr for null.

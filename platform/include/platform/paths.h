@@ -9,7 +9,9 @@
 
 namespace platform {
 
-constexpr bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+constexpr bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // The text of a fixed-size character field, which may lack its terminating zero.
 std::string_view FieldText(const char* field, std::size_t fieldSize);
@@ -26,8 +28,8 @@ std::string_view ExtensionOf(std::string_view path);
 // The file name without its extension.
 std::string_view TitleOf(std::string_view path);
 
-// The four parts of a stored Windows path: "C:\\Music\\kit.tsq" -> drive "C:", folder "\\Music\\", title "kit",
-// extension ".tsq". Any part may be empty; joined in order they give the path back.
+// The four parts of a stored Windows path: "C:\\Music\\kit.tsq" -> drive "C:", folder "\\Music\\", title
+// "kit", extension ".tsq". Any part may be empty; joined in order they give the path back.
 struct PathParts {
     std::string_view drive;
     std::string_view folder;

@@ -8,7 +8,8 @@
 #include "platform/types.h"
 
 // File names: a bare file name (no '/') lives in the configuration folder ($XDG_CONFIG_HOME, default
-// ~/.config), where the instruments' profiles kept "in the Windows folder" go; any other path is used as given.
+// ~/.config), where the instruments' profiles kept "in the Windows folder" go; any other path is used as
+// given.
 
 // Copies the value of key in section into buffer (size bytes, always terminated when size > 0), without the
 // blanks around it and without one pair of enclosing quotes. A missing file, section or key gives the default
@@ -31,8 +32,8 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // be written.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
-// The application profile: the same calls on the file named by SetApplicationProfileName. Until a name is set,
-// reads give the default and writes fail.
+// The application profile: the same calls on the file named by SetApplicationProfileName. Until a name is
+// set, reads give the default and writes fail.
 DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);

@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/fileio.h"
@@ -14,7 +15,8 @@
 namespace {
 
 void Report(OFSTRUCT* info, const char* path, int error) {
-    if (info == nullptr) return;
+    if (info == nullptr)
+        return;
     std::memset(info, 0, sizeof(*info));
     info->cBytes = static_cast<BYTE>(sizeof(*info));
     info->fFixedDisk = 1;
@@ -22,7 +24,8 @@ void Report(OFSTRUCT* info, const char* path, int error) {
     std::string full = path;
     if (!full.empty() && full.front() != '/') {
         char folder[PATH_MAX];
-        if (getcwd(folder, sizeof(folder)) != nullptr) full = std::string(folder) + "/" + full;
+        if (getcwd(folder, sizeof(folder)) != nullptr)
+            full = std::string(folder) + "/" + full;
     }
     const std::size_t count = std::min<std::size_t>(full.size(), OFS_MAXPATHNAME - 1);
     std::memcpy(info->szPathName, full.data(), count);
@@ -30,11 +33,15 @@ void Report(OFSTRUCT* info, const char* path, int error) {
 
 int OpenFlags(UINT style) {
     // A created file is always open for reading and writing.
-    if ((style & OF_CREATE) != 0) return O_RDWR | O_CREAT | O_TRUNC;
+    if ((style & OF_CREATE) != 0)
+        return O_RDWR | O_CREAT | O_TRUNC;
     switch (style & 0x3u) {
-    case OF_WRITE: return O_WRONLY;
-    case OF_READWRITE: return O_RDWR;
-    default: return O_RDONLY;
+    case OF_WRITE:
+        return O_WRONLY;
+    case OF_READWRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
     }
 }
 
@@ -42,9 +49,12 @@ long long ReadAll(HFILE file, void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = read(file, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
         done += static_cast<std::size_t>(n);
     }
     return static_cast<long long>(done);
@@ -54,8 +64,10 @@ bool WriteAll(HFILE file, const void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = write(file, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -92,7 +104,8 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
 }
 
 LONG _hread(HFILE file, LPVOID buffer, LONG count) {
-    if (count < 0) return HFILE_ERROR;
+    if (count < 0)
+        return HFILE_ERROR;
     const long long n = ReadAll(file, buffer, static_cast<std::size_t>(count));
     return n < 0 ? HFILE_ERROR : static_cast<LONG>(n);
 }
@@ -102,7 +115,8 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
 }
 
 LONG _hwrite(HFILE file, LPCSTR buffer, LONG count) {
-    if (count < 0) return HFILE_ERROR;
+    if (count < 0)
+        return HFILE_ERROR;
     return WriteAll(file, buffer, static_cast<std::size_t>(count)) ? count : HFILE_ERROR;
 }
 
@@ -116,10 +130,14 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     } else if (origin != FILE_BEGIN) {
         return HFILE_ERROR;
     }
-    if (base < 0) return HFILE_ERROR;
+    if (base < 0)
+        return HFILE_ERROR;
     const long long target = static_cast<long long>(base) + offset;
-    if (target < 0 || target > LONG_MAX) return HFILE_ERROR;
+    if (target < 0 || target > std::numeric_limits<LONG>::max())
+        return HFILE_ERROR;
     return lseek(file, static_cast<off_t>(target), SEEK_SET) < 0 ? HFILE_ERROR : static_cast<LONG>(target);
 }
 
-HFILE _lclose(HFILE file) { return close(file) == 0 ? 0 : HFILE_ERROR; }
+HFILE _lclose(HFILE file) {
+    return close(file) == 0 ? 0 : HFILE_ERROR;
+}

@@ -33,17 +33,22 @@ struct MoveableRecord {
 
 std::atomic<std::size_t> g_blockLimit{std::numeric_limits<std::size_t>::max()};
 
-char* DataOf(BlockHeader* block) { return reinterpret_cast<char*>(block + 1); }
+char* DataOf(BlockHeader* block) {
+    return reinterpret_cast<char*>(block + 1);
+}
 
 BlockHeader* HeaderOfData(const void* data) {
     auto* block = reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(data))) - 1;
     return block->magic == kBlockMagic ? block : nullptr;
 }
 
-bool IsMoveableHandle(HGLOBAL handle) { return (reinterpret_cast<std::uintptr_t>(handle) & kMoveableTag) != 0; }
+bool IsMoveableHandle(HGLOBAL handle) {
+    return (reinterpret_cast<std::uintptr_t>(handle) & kMoveableTag) != 0;
+}
 
 MoveableRecord* RecordOf(HGLOBAL handle) {
-    auto* record = reinterpret_cast<MoveableRecord*>(reinterpret_cast<std::uintptr_t>(handle) & ~kMoveableTag);
+    auto* record =
+        reinterpret_cast<MoveableRecord*>(reinterpret_cast<std::uintptr_t>(handle) & ~kMoveableTag);
     return record->magic == kHandleMagic ? record : nullptr;
 }
 
@@ -53,7 +58,8 @@ HGLOBAL HandleOf(MoveableRecord* record) {
 
 // The block behind either kind of handle, or nullptr.
 BlockHeader* BlockOf(HGLOBAL handle) {
-    if (handle == nullptr) return nullptr;
+    if (handle == nullptr)
+        return nullptr;
     if (IsMoveableHandle(handle)) {
         MoveableRecord* record = RecordOf(handle);
         return record != nullptr ? record->block : nullptr;
@@ -70,15 +76,18 @@ bool SizeAllowed(std::size_t bytes) {
 } // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
-    if (!SizeAllowed(bytes)) return nullptr;
+    if (!SizeAllowed(bytes))
+        return nullptr;
     void* memory = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(1, sizeof(BlockHeader) + bytes)
-                                                 : std::malloc(sizeof(BlockHeader) + bytes);
-    if (memory == nullptr) return nullptr;
+                                                : std::malloc(sizeof(BlockHeader) + bytes);
+    if (memory == nullptr)
+        return nullptr;
     auto* block = static_cast<BlockHeader*>(memory);
     block->magic = kBlockMagic;
     block->size = bytes;
     block->owner = nullptr;
-    if ((flags & GMEM_MOVEABLE) == 0) return DataOf(block);
+    if ((flags & GMEM_MOVEABLE) == 0)
+        return DataOf(block);
 
     auto* record = new (std::nothrow) MoveableRecord{kHandleMagic, {0}, block};
     if (record == nullptr) {
@@ -91,14 +100,17 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
 
 LPVOID GlobalLock(HGLOBAL handle) {
     BlockHeader* block = BlockOf(handle);
-    if (block == nullptr) return nullptr;
-    if (block->owner != nullptr) block->owner->locks.fetch_add(1, std::memory_order_relaxed);
+    if (block == nullptr)
+        return nullptr;
+    if (block->owner != nullptr)
+        block->owner->locks.fetch_add(1, std::memory_order_relaxed);
     return DataOf(block);
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
     BlockHeader* block = BlockOf(handle);
-    if (block == nullptr || block->owner == nullptr) return FALSE;
+    if (block == nullptr || block->owner == nullptr)
+        return FALSE;
     std::atomic<unsigned>& locks = block->owner->locks;
     unsigned count = locks.load(std::memory_order_relaxed);
     while (count > 0 && !locks.compare_exchange_weak(count, count - 1, std::memory_order_relaxed)) {
@@ -108,20 +120,25 @@ BOOL GlobalUnlock(HGLOBAL handle) {
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, std::size_t bytes, UINT flags) {
     BlockHeader* block = BlockOf(handle);
-    if (block == nullptr || !SizeAllowed(bytes)) return nullptr;
+    if (block == nullptr || !SizeAllowed(bytes))
+        return nullptr;
     const std::size_t oldSize = block->size;
     auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + bytes));
-    if (moved == nullptr) return nullptr;
+    if (moved == nullptr)
+        return nullptr;
     moved->size = bytes;
-    if ((flags & GMEM_ZEROINIT) != 0 && bytes > oldSize) std::memset(DataOf(moved) + oldSize, 0, bytes - oldSize);
-    if (moved->owner == nullptr) return DataOf(moved);
+    if ((flags & GMEM_ZEROINIT) != 0 && bytes > oldSize)
+        std::memset(DataOf(moved) + oldSize, 0, bytes - oldSize);
+    if (moved->owner == nullptr)
+        return DataOf(moved);
     moved->owner->block = moved;
     return handle;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
     BlockHeader* block = BlockOf(handle);
-    if (block == nullptr) return handle;
+    if (block == nullptr)
+        return handle;
     if (MoveableRecord* record = block->owner) {
         record->magic = 0;
         delete record;
@@ -132,9 +149,11 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
 }
 
 HGLOBAL GlobalHandle(LPCVOID pointer) {
-    if (pointer == nullptr) return nullptr;
+    if (pointer == nullptr)
+        return nullptr;
     BlockHeader* block = HeaderOfData(pointer);
-    if (block == nullptr) return nullptr;
+    if (block == nullptr)
+        return nullptr;
     return block->owner != nullptr ? HandleOf(block->owner) : DataOf(block);
 }
 

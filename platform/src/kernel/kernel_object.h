@@ -22,7 +22,8 @@ class KernelObject {
     // The object behind a handle, or nullptr for null, INVALID_HANDLE_VALUE and handles of other objects.
     // A handle already closed cannot be told apart reliably; callers must not use one.
     static KernelObject* FromHandle(HANDLE handle) {
-        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+            return nullptr;
         auto* object = static_cast<KernelObject*>(handle);
         return object->m_Magic == kMagic ? object : nullptr;
     }

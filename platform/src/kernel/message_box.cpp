@@ -34,28 +34,31 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 
 int DefaultMessageBoxAnswer(UINT type) {
     static constexpr int kButtons[][3] = {
-        {IDOK, 0, 0},          {IDOK, IDCANCEL, 0}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0},
+        {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
     };
     const UINT set = type & MB_TYPEMASK;
-    if (set >= std::size(kButtons)) return IDOK;
+    if (set >= std::size(kButtons))
+        return IDOK;
     const UINT index = (type & MB_DEFMASK) >> 8;
     // A default button beyond the set falls back to the first, as the buttons' order would.
-    if (index < 3 && kButtons[set][index] != 0) return kButtons[set][index];
+    if (index < 3 && kButtons[set][index] != 0)
+        return kButtons[set][index];
     return kButtons[set][0];
 }
 
 } // namespace platform
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    platform::MessageBoxRequest request{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error",
-                                        type};
+    platform::MessageBoxRequest request{owner, text != nullptr ? text : "",
+                                        caption != nullptr ? caption : "Error", type};
     platform::MessageBoxHandler handler;
     {
         std::lock_guard guard(HandlerLock());
         handler = InstalledHandler();
     }
-    if (!handler) return AnswerOnStandardError(request);
+    if (!handler)
+        return AnswerOnStandardError(request);
     try {
         return handler(request);
     } catch (...) {

@@ -16,7 +16,8 @@ namespace {
 std::string ExecutablePath() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0) return {};
+    if (length <= 0)
+        return {};
     return std::string(path, static_cast<std::size_t>(length));
 }
 
@@ -24,11 +25,14 @@ std::string ExecutablePath() {
 std::string ModulePathAt(const void* address) {
     Dl_info info{};
     link_map* map = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return {};
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0)
+        return {};
     // The main program's entry in the linker's list has an empty name.
-    if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0') return ExecutablePath();
+    if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0')
+        return ExecutablePath();
     char resolved[PATH_MAX];
-    if (realpath(map->l_name, resolved) != nullptr) return resolved;
+    if (realpath(map->l_name, resolved) != nullptr)
+        return resolved;
     return map->l_name;
 }
 
@@ -36,7 +40,8 @@ std::string ModulePathAt(const void* address) {
 
 HMODULE GetModuleHandleFromAddress(const void* address) {
     Dl_info info{};
-    if (address == nullptr || dladdr(address, &info) == 0) return nullptr;
+    if (address == nullptr || dladdr(address, &info) == 0)
+        return nullptr;
     return info.dli_fbase;
 }
 
@@ -45,7 +50,8 @@ __attribute__((noinline)) DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer,
     // The return address lies just past the call; one byte back is inside the calling function for sure.
     const void* address =
         module != nullptr ? module : static_cast<const char*>(__builtin_return_address(0)) - 1;
-    if (buffer == nullptr || size == 0) return 0;
+    if (buffer == nullptr || size == 0)
+        return 0;
     const std::string path = ModulePathAt(address);
     if (path.empty()) {
         buffer[0] = '\0';
@@ -63,6 +69,7 @@ __attribute__((noinline)) DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer,
 DWORD GetTempPathA(DWORD size, LPSTR buffer) {
     const char* fromEnvironment = std::getenv("TMPDIR");
     std::string folder = fromEnvironment != nullptr && fromEnvironment[0] != '\0' ? fromEnvironment : "/tmp";
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/')
+        folder += '/';
     return platform::detail::CopyOutOrTellSize(folder, buffer, size);
 }

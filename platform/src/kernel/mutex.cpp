@@ -46,7 +46,8 @@ class KernelMutex final : public KernelObject {
 
     bool Release() {
         std::unique_lock lock(m_State);
-        if (m_Depth == 0 || m_Owner != std::this_thread::get_id()) return false;
+        if (m_Depth == 0 || m_Owner != std::this_thread::get_id())
+            return false;
         if (--m_Depth == 0) {
             m_Owner = std::thread::id();
             lock.unlock();
@@ -71,7 +72,8 @@ HANDLE CreateMutexA(LPVOID /*security*/, BOOL initialOwner, LPCSTR /*name*/) {
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
     auto* mutex = KernelObject::FromHandleAs<KernelMutex>(handle);
-    if (mutex == nullptr) return WAIT_FAILED;
+    if (mutex == nullptr)
+        return WAIT_FAILED;
     return mutex->Acquire(ms) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
@@ -82,7 +84,8 @@ BOOL ReleaseMutex(HANDLE handle) {
 
 BOOL CloseHandle(HANDLE handle) {
     KernelObject* object = KernelObject::FromHandle(handle);
-    if (object == nullptr) return FALSE;
+    if (object == nullptr)
+        return FALSE;
     delete object;
     return TRUE;
 }

@@ -8,7 +8,9 @@
 namespace platform {
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool HasDrive(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) != 0;
@@ -17,13 +19,15 @@ bool HasDrive(std::string_view path) {
 } // namespace
 
 std::string_view FieldText(const char* field, std::size_t fieldSize) {
-    if (field == nullptr) return {};
+    if (field == nullptr)
+        return {};
     return std::string_view(field, strnlen(field, fieldSize));
 }
 
 std::size_t FileNameOffset(std::string_view path) {
     for (std::size_t i = path.size(); i > 0; --i) {
-        if (IsPathSeparator(path[i - 1])) return i;
+        if (IsPathSeparator(path[i - 1]))
+            return i;
     }
     return HasDrive(path) ? 2 : 0;
 }
@@ -34,7 +38,9 @@ std::string_view FolderOf(std::string_view path) {
     return offset > start ? path.substr(0, offset) : path.substr(0, start);
 }
 
-std::string_view FileNameOf(std::string_view path) { return path.substr(FileNameOffset(path)); }
+std::string_view FileNameOf(std::string_view path) {
+    return path.substr(FileNameOffset(path));
+}
 
 std::string_view ExtensionOf(std::string_view path) {
     const std::string_view name = FileNameOf(path);
@@ -65,7 +71,8 @@ std::string ToNativePath(std::string_view storedPath) {
 }
 
 bool CopyPath(char* out, std::size_t outSize, std::string_view text) {
-    if (out == nullptr || outSize == 0) return false;
+    if (out == nullptr || outSize == 0)
+        return false;
     if (text.size() >= outSize) {
         out[0] = '\0';
         return false;
@@ -77,7 +84,8 @@ bool CopyPath(char* out, std::size_t outSize, std::string_view text) {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string joined(folder);
-    if (!joined.empty() && !IsPathSeparator(joined.back())) joined += '/';
+    if (!joined.empty() && !IsPathSeparator(joined.back()))
+        joined += '/';
     joined += name;
     return joined;
 }
@@ -87,9 +95,8 @@ bool JoinPath(char* out, std::size_t outSize, std::string_view folder, std::stri
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

@@ -30,14 +30,18 @@ std::string& ApplicationProfileName() {
 
 std::string ConfigurationFolder() {
     const char* configured = std::getenv("XDG_CONFIG_HOME");
-    if (configured != nullptr && configured[0] == '/') return configured;
+    if (configured != nullptr && configured[0] == '/')
+        return configured;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config";
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/.config";
     const passwd* user = getpwuid(getuid());
     return user != nullptr && user->pw_dir != nullptr ? std::string(user->pw_dir) + "/.config" : "/tmp";
 }
 
-bool IsBareName(const char* fileName) { return std::strchr(fileName, '/') == nullptr; }
+bool IsBareName(const char* fileName) {
+    return std::strchr(fileName, '/') == nullptr;
+}
 
 // Copies text into buffer, cut to size - 1; answers the characters copied.
 DWORD CopyCut(std::string_view text, LPSTR buffer, DWORD size) {
@@ -72,41 +76,53 @@ DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD si
 
 std::string_view WithoutTrailingBlanks(const char* text) {
     std::string_view view = text != nullptr ? text : "";
-    while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
+    while (!view.empty() && (view.back() == ' ' || view.back() == '\t'))
+        view.remove_suffix(1);
     return view;
 }
 
-// Reads an integer as the profile calls do: optional sign, then decimal digits up to the first other character.
+// Reads an integer as the profile calls do: optional sign, then decimal digits up to the first other
+// character.
 UINT ParseProfileInt(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
     UINT value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + UINT(text[i] - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + UINT(text[i] - '0');
     return negative ? 0u - value : value;
 }
 
-DWORD ReadString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, const std::string& path) {
-    if (buffer == nullptr || size == 0) return 0;
+DWORD ReadString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                 const std::string& path) {
+    if (buffer == nullptr || size == 0)
+        return 0;
     IniDocument document;
-    if (!path.empty()) document.Load(path);
-    if (section == nullptr) return CopyNameList(document.SectionNames(), buffer, size);
-    if (key == nullptr) return CopyNameList(document.KeyNames(section), buffer, size);
+    if (!path.empty())
+        document.Load(path);
+    if (section == nullptr)
+        return CopyNameList(document.SectionNames(), buffer, size);
+    if (key == nullptr)
+        return CopyNameList(document.KeyNames(section), buffer, size);
     const auto value = document.GetValue(section, key);
     return value ? CopyCut(*value, buffer, size) : CopyCut(WithoutTrailingBlanks(defaultValue), buffer, size);
 }
 
 UINT ReadInt(LPCSTR section, LPCSTR key, INT defaultValue, const std::string& path) {
-    if (section == nullptr || key == nullptr || path.empty()) return static_cast<UINT>(defaultValue);
+    if (section == nullptr || key == nullptr || path.empty())
+        return static_cast<UINT>(defaultValue);
     IniDocument document;
     document.Load(path);
     const auto value = document.GetValue(section, key);
-    if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+    if (!value || value->empty())
+        return static_cast<UINT>(defaultValue);
     return ParseProfileInt(*value);
 }
 
 BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, const std::string& path, bool makeFolder) {
-    if (section == nullptr || path.empty()) return FALSE;
+    if (section == nullptr || path.empty())
+        return FALSE;
     IniDocument document;
     const bool existed = document.Load(path);
     bool changed = true;
@@ -117,7 +133,8 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, const std::string& pa
     } else {
         document.SetValue(section, key, value);
     }
-    if (!changed) return TRUE;
+    if (!changed)
+        return TRUE;
     if (!existed && makeFolder) {
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
@@ -130,8 +147,10 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, const std::string& pa
 namespace platform {
 
 std::string ResolveProfilePath(LPCSTR fileName) {
-    if (fileName == nullptr || fileName[0] == '\0') return {};
-    if (!IsBareName(fileName)) return fileName;
+    if (fileName == nullptr || fileName[0] == '\0')
+        return {};
+    if (!IsBareName(fileName))
+        return fileName;
     return ConfigurationFolder() + "/" + fileName;
 }
 
@@ -172,10 +191,12 @@ DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR b
 
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue) {
     std::lock_guard guard(ProfileLock());
-    return ReadInt(section, key, defaultValue, platform::ResolveProfilePath(ApplicationProfileName().c_str()));
+    return ReadInt(section, key, defaultValue,
+                   platform::ResolveProfilePath(ApplicationProfileName().c_str()));
 }
 
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
     std::lock_guard guard(ProfileLock());
-    return WriteString(section, key, value, platform::ResolveProfilePath(ApplicationProfileName().c_str()), true);
+    return WriteString(section, key, value, platform::ResolveProfilePath(ApplicationProfileName().c_str()),
+                       true);
 }

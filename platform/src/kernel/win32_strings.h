@@ -11,7 +11,8 @@ namespace platform::detail {
 // Copies text when it fits with its zero and answers its length; otherwise writes nothing and answers the
 // size needed including the zero.
 inline DWORD CopyOutOrTellSize(std::string_view text, LPSTR buffer, DWORD size) {
-    if (buffer == nullptr || text.size() >= size) return static_cast<DWORD>(text.size() + 1);
+    if (buffer == nullptr || text.size() >= size)
+        return static_cast<DWORD>(text.size() + 1);
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return static_cast<DWORD>(text.size());
