@@ -36,7 +36,9 @@ DWORD timeGetTime();
 HMODULE GetModuleHandleFromAddress(const void* address);
 
 // Writes the absolute path of a module's file. A null module means the module that contains the code calling
-// GetModuleFileNameA (so a plug-in asking with nullptr gets its own library's path, not the host's).
+// GetModuleFileNameA (so a plug-in asking with nullptr gets its own library's path, not the host's). The
+// caller is found by its return address: code inside this library, or a call the compiler turns into a tail
+// jump, should pass GetModuleHandleFromAddress(some function of the module) instead.
 // Returns the length written without the terminating zero; when the buffer is too small the path is cut to
 // size - 1 characters, still terminated, and size is returned. 0 on failure (buffer untouched except
 // for a terminating zero when size > 0).
