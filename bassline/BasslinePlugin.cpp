@@ -1,0 +1,172 @@
+// The bassline's host request handlers: instances open, clone and close, show and hide the editor, load and
+// save their snapshot, render and draw the preview. Host's thread.
+#include "bassline/BasslinePlugin.h"
+
+#include "bassline/SynthStateBlock.h"
+#include "platform/mmio.h"
+
+#include <array>
+#include <new>
+
+namespace {
+
+// Every open and load runs the voice this far, so the host's first block starts from settled ramps.
+constexpr int kPrerenderSamples = 9000;
+
+TSynthStateBlock* BlockOf(const HostRecord& record) {
+    return static_cast<TSynthStateBlock*>(record.lpInstance);
+}
+
+void SetRenderRate(TSynthState& state, const HostRecord& record) {
+    const DWORD rate = record.wfFormat.wf.nSamplesPerSec;
+    state.renderRate = rate != 0 ? static_cast<std::int32_t>(rate) : kDefaultRenderRate;
+}
+
+void Prerender(TSynthState& state) {
+    std::array<std::int16_t, kPrerenderSamples> scratch;
+    RenderBlock(state, scratch.data(), kPrerenderSamples);
+}
+
+} // namespace
+
+LONG BasslinePlugin::Dispatch(LONG operation, HostRecord* record) noexcept {
+    try {
+        const int code = operation & 0xFF;
+        if (code == SYNOP_HIDE_EDITOR) {
+            HideEditor();
+            return 1;
+        }
+        if (record == nullptr)
+            return 1;
+        switch (code) {
+        case SYNOP_OPEN_INSTANCE:
+            OpenInstance(*record);
+            break;
+        case SYNOP_CLOSE_INSTANCE:
+            CloseInstance(*record);
+            break;
+        case SYNOP_SHOW_EDITOR:
+            ShowEditor(*record);
+            break;
+        case SYNOP_LOAD_STATE:
+            LoadState(*record);
+            break;
+        case SYNOP_SAVE_STATE:
+            SaveState(*record);
+            break;
+        case SYNOP_RENDER:
+            Render(*record);
+            break;
+        case SYNOP_DRAW_PREVIEW:
+            DrawPreview(*record);
+            break;
+        default: // start, drop, stop, query and every other code: nothing to do
+            break;
+        }
+    } catch (...) {
+        // Nothing may cross the export; every answer is 1 whatever happened.
+    }
+    return 1;
+}
+
+void BasslinePlugin::OpenInstance(HostRecord& record) {
+    if (!form_) {
+        form_ = std::make_unique<TFormMirvelSynth>(record.hwndHost, record.lpfnCallback);
+        record.hwndEditor = form_->Handle();
+    }
+    const TSynthStateBlock* source = BlockOf(record);
+    auto* block = new (std::nothrow) TSynthStateBlock{};
+    if (block == nullptr)
+        return;
+    record.lpInstance = block;
+    record.cbInstance = kInstanceBlockSize;
+    ++instanceCount_;
+    if (source != nullptr) {
+        *block = *source;
+        form_->BindState(&block->state);
+    } else {
+        ResetEngine(block->state);
+        form_->BindState(&block->state);
+        form_->Random1Click();
+    }
+    SetSongPosition(block->state, 0);
+    SetRenderRate(block->state, record);
+    Prerender(block->state);
+}
+
+void BasslinePlugin::CloseInstance(HostRecord& record) {
+    TSynthStateBlock* block = BlockOf(record);
+    if (block == nullptr)
+        return; // never opened, or closed already
+    if (instanceCount_ > 0)
+        --instanceCount_;
+    if (instanceCount_ == 0)
+        form_.reset();
+    if (form_) {
+        if (form_->IsBoundTo(block->state))
+            form_->BindState(nullptr);
+        // The host may release this record once the instance is closed: no later notification may use it.
+        form_->ForgetNotificationRecord(&record);
+    }
+    delete block;
+    record.lpInstance = nullptr;
+}
+
+void BasslinePlugin::ShowEditor(HostRecord& record) {
+    TSynthStateBlock* block = BlockOf(record);
+    if (!form_ || block == nullptr)
+        return;
+    form_->BindState(&block->state);
+    form_->ShowState(block->state);
+    form_->SetNotificationRecord(&record);
+    form_->Show();
+}
+
+void BasslinePlugin::HideEditor() {
+    if (form_)
+        form_->Hide();
+}
+
+void BasslinePlugin::LoadState(HostRecord& record) {
+    TSynthStateBlock* block = BlockOf(record);
+    if (block == nullptr || record.hmmioState == nullptr)
+        return;
+    // A short read leaves the instance as it was rather than unpack stale bytes.
+    TSynthSnapshot incoming;
+    if (mmioRead(record.hmmioState, incoming.data(), static_cast<LONG>(incoming.size())) !=
+        static_cast<LONG>(incoming.size()))
+        return;
+    block->snapshot = incoming;
+    UnpackState(block->state, block->snapshot);
+    if (form_) {
+        form_->BindState(&block->state);
+        form_->ShowState(block->state);
+    }
+    Prerender(block->state);
+}
+
+void BasslinePlugin::SaveState(HostRecord& record) {
+    TSynthStateBlock* block = BlockOf(record);
+    if (block == nullptr || record.hmmioState == nullptr)
+        return;
+    PackState(block->state, block->snapshot);
+    mmioWrite(record.hmmioState, block->snapshot.data(), static_cast<LONG>(block->snapshot.size()));
+}
+
+void BasslinePlugin::Render(HostRecord& record) {
+    TSynthStateBlock* block = BlockOf(record);
+    if (block == nullptr)
+        return;
+    TSynthState& state = block->state;
+    SetRenderRate(state, record);
+    SetSongPosition(state, record.nPosition); // with the step length of the previous request
+    SetTempo(state, record.fTempo);
+    RenderBlock(state, record.lpBuffer, record.nSamples);
+}
+
+void BasslinePlugin::DrawPreview(HostRecord& record) {
+    const TSynthStateBlock* block = BlockOf(record);
+    if (!form_ || block == nullptr)
+        return;
+    form_->DrawPatternPreview(record.hdcPreview, record.preview, block->state);
+}

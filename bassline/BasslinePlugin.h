@@ -1,0 +1,30 @@
+// The bassline's answers to the host: one object per loaded library holding the editor form (which keeps the
+// host window that owns it) and the instance count, and one handler per operation. Host's thread.
+#pragma once
+
+#include "bassline/FormMirvelSynth.h"
+#include "protocol/HostProtocol.h"
+
+#include <memory>
+
+class BasslinePlugin {
+  public:
+    // Answers every operation with 1; only the low byte of the operation code counts. Never throws.
+    LONG Dispatch(LONG operation, HostRecord* record) noexcept;
+
+    int InstanceCount() const { return instanceCount_; }
+    TFormMirvelSynth* Form() { return form_.get(); }
+
+  private:
+    void OpenInstance(HostRecord& record);
+    void CloseInstance(HostRecord& record);
+    void ShowEditor(HostRecord& record);
+    void HideEditor();
+    void LoadState(HostRecord& record);
+    void SaveState(HostRecord& record);
+    void Render(HostRecord& record);
+    void DrawPreview(HostRecord& record);
+
+    std::unique_ptr<TFormMirvelSynth> form_;
+    int instanceCount_ = 0;
+};

@@ -1,0 +1,47 @@
+// Layout of the pattern thumbnail the host asks for (SYNOP_DRAW_PREVIEW): one LED per sounding step of the
+// song range, in the row of its note. Called on the host's thread.
+#pragma once
+
+#include "bassline/Rounding.h"
+#include "bassline/SynthEngine.h"
+#include "protocol/HostProtocol.h"
+
+#include <cstdint>
+
+inline constexpr int kLedHeight = 9; // the LED pictures are 19 x 9
+
+struct PreviewLed {
+    int x, y, width, height;
+    int picture; // 0, 1, 2: the LED of octave 2, 3, 4
+};
+
+// Calls draw(const PreviewLed&) for every LED of the thumbnail, in step order. Nothing for an area narrower
+// than 32 pixels or a song range shorter than one step. Ranges that start before 0 continue the pattern
+// backwards.
+template <class Draw> void ForEachPreviewLed(const PreviewArea& area, const TSynthState& state, Draw draw) {
+    const std::int64_t stepLength = state.samplesPerStep;
+    if (area.width < 32 || stepLength <= 0 || state.stepCount <= 0)
+        return;
+    const std::int64_t span = std::int64_t{area.endSample} - area.startSample;
+    if (span < stepLength)
+        return;
+    const std::int64_t stepCount = state.stepCount <= kMaxSteps ? state.stepCount : kMaxSteps;
+    std::int64_t firstStep = area.startSample / stepLength;
+    if (area.startSample % stepLength < 0)
+        --firstStep;
+    const std::int64_t count = span / stepLength;
+    const double columnWidth = area.width / (static_cast<double>(span) / static_cast<double>(stepLength));
+    const double rowHeight = (area.height - 6) / 12.0;
+    const int ledWidth = RoundToInt(columnWidth);
+    for (std::int64_t k = 0; k < count; ++k) {
+        std::int64_t step = (k + firstStep) % stepCount;
+        if (step < 0)
+            step += stepCount;
+        const StepNote& note = state.notes[step];
+        const int index = NoteNameIndex(note[0], note[1]);
+        if (index < 0 || note[2] < '2' || note[2] > '4')
+            continue;
+        draw(PreviewLed{area.x + RoundToInt(static_cast<double>(k) * columnWidth),
+                        area.y + RoundToInt((11 - index) * rowHeight), ledWidth, kLedHeight, note[2] - '2'});
+    }
+}
