@@ -139,7 +139,6 @@ class DivoDavuza {
 
   private:
     Split* ValidSplit(int split) const;
-    DWORD SplitTrack(const Split& split) const;
     void HandleNoteOn(BYTE channel, BYTE key, BYTE velocity);
     void HandleNoteOff(BYTE channel, BYTE key);
     void CaptureFromSplits(DWORD captureFlags, DWORD mappedFlag, int learnState, BYTE value, BYTE channel);
@@ -148,4 +147,5 @@ class DivoDavuza {
     void RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
     void StartSplitVoice(Split& split, NoteNode* node, BYTE key, BYTE velocity);
     void ReleaseNoteVoice(const NoteNode* node);
+    void ReleaseSplitLastVoice(const Split& split);
 };

@@ -171,6 +171,7 @@ void DecodeSplitBytes(Split& split, std::size_t offset, std::span<const BYTE> by
 // A bounded copy of text into a fixed text field: at most N - 1 characters, the rest of the field zeroed.
 template <std::size_t N> void CopyBoundedText(char (&field)[N], const char* text) {
     const std::size_t length = text != nullptr ? strnlen(text, N - 1) : 0;
-    std::memcpy(field, text, length);
+    if (length != 0)
+        std::memcpy(field, text, length);
     std::memset(field + length, 0, N - length);
 }
