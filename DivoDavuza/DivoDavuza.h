@@ -110,6 +110,25 @@ class DivoDavuza {
     void FreeClickSounds();
     // ==== end of the sequencer and render block ====
 
+    // ==== Setup and state files (ProjectRiffWriter.cpp, ProjectRiffReader.cpp, SetupFiles.cpp,
+    // SplitWaveLoading.cpp, DroppedFileLoading.cpp; chunk helpers and path functions in ProjectRiff.h and
+    // EnginePaths.h) ====
+    // The loaders raise the loading flag (renders deliver silence meanwhile) and take the engine lock only for
+    // the moments they touch voices and note lists. The writers take the engine lock, then the sequencer lock,
+    // only while they copy the records they store. `struct MmioStream*` is HMMIO of platform/mmio.h.
+    int LoadSetupFile(const char* path); // 1; 0 (with a message box) leaves the kit as it was
+    int SaveSetupFile(const char* path); // 1; 0 leaves the setup path and name as they were
+    int WriteSetupFile(const char* path);
+    int WriteProjectRiff(struct MmioStream* stream, int withEvents);
+    int WriteSetupList(struct MmioStream* stream, int withEvents);
+    int ReadProjectRiff(struct MmioStream* stream);
+    int ReadSetupChunks(struct MmioStream* stream, const struct MMCKINFO* list);
+    int LoadWaveIntoSplit(Split* split, int flags, const char* path);
+    void LoadDroppedFile(int split, const char* path);
+    // Replaces the pattern by a Standard MIDI File's notes; defined with the MIDI pattern import.
+    int ImportMidiPattern(const char* path, DWORD maxTicks, DWORD channel, int keyLo, int keyHi);
+    // ==== end of the setup and state files block ====
+
     // ---- Fields ----
     std::atomic<int> metronomeSwitch{1}; // the editor toggles it; the render path mixes clicks when 1
     SetupState* setup = nullptr;         // not owned; set before InitSetup
@@ -144,7 +163,10 @@ class DivoDavuza {
     void CaptureFromSplits(DWORD captureFlags, DWORD mappedFlag, int learnState, BYTE value, BYTE channel);
     NoteNode* TakeNote();
     void FreeNote(NoteNode* node);
-    void RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
+    bool RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
+    bool PassesSplitFlags(Split& split, int index, BYTE channel, BYTE key, NoteNode*& heldNode);
+    bool PassesNoteCaptures(Split& split, BYTE key, BYTE velocity);
+    void PlayNote(Split& split, NoteNode* node, BYTE velocity);
     void StartSplitVoice(Split& split, NoteNode* node, BYTE key, BYTE velocity);
     void ReleaseNoteVoice(const NoteNode* node);
     void ReleaseSplitLastVoice(const Split& split);

@@ -43,6 +43,30 @@ BYTE NoteStatus(const Split& split) {
     return static_cast<BYTE>(kStatusNoteOn | (split.outputChannel & 0x0F));
 }
 
+// Records a note of the split: what was received, and the key and velocity its voice gets.
+void FillNote(NoteNode& node, Split& split, BYTE channel, BYTE key, BYTE velocity) {
+    const DWORD flags = split.flags;
+    node.channel = channel;
+    node.key = key;
+    node.velocity = velocity;
+    node.status = NoteStatus(split);
+    if ((flags & SPLIT_FIXED_OUT_KEY) && (flags & SPLIT_MAPPED_OUT_KEY)) {
+        node.outKey = MapValue(split, key);
+        node.outVelocity = velocity;
+    } else if (flags & SPLIT_FIXED_OUT_KEY) {
+        node.outKey = static_cast<BYTE>(static_cast<DWORD>(split.transpose) + 60);
+        node.outVelocity = MapValue(split, velocity);
+    } else {
+        node.outKey = static_cast<BYTE>(static_cast<DWORD>(split.transpose) + key);
+        node.outVelocity = MapValue(split, velocity);
+    }
+    // A stored map may hold values above any MIDI velocity.
+    node.outVelocity = std::min<BYTE>(node.outVelocity, 127);
+    node.split = &split;
+    node.voice = kNoVoice;
+    node.onTime = timeGetTime();
+}
+
 } // namespace
 
 void DivoDavuza::HandleMidiMessage(DWORD message) {
@@ -114,15 +138,91 @@ void DivoDavuza::FreeNote(NoteNode* node) {
     ++setup->freeCount;
 }
 
-void DivoDavuza::RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status) {
+bool DivoDavuza::RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status) {
     NoteNode* marker = TakeNote();
     if (marker == nullptr)
-        return;
+        return false;
     marker->channel = channel;
     marker->key = key;
     marker->split = &split;
     marker->status = status;
     AddTailNote(setup->activeList, marker);
+    return true;
+}
+
+bool DivoDavuza::PassesSplitFlags(Split& split, int i, BYTE channel, BYTE key, NoteNode*& heldNode) {
+    const DWORD flags = split.flags;
+    // A silenced note leaves a marker for its note-off. When none can be recorded, its held key is given back
+    // too: no note-off would ever find it.
+    const auto silence = [&](BYTE status) {
+        if (!RecordMarker(split, channel, key, status) && heldNode != nullptr)
+            FreeNote(heldNode);
+        return false;
+    };
+    if (flags & SPLIT_IGNORE_NOTES)
+        return false;
+    if (flags & SPLIT_FIRST_NOTES) {
+        split.counter = StepCounter(split.counter, 1);
+        if (split.counter > split.counterLimit)
+            return silence(kNoteStatusBlocked);
+    }
+    if (flags & SPLIT_LATER_NOTES) {
+        split.counter = StepCounter(split.counter, 1);
+        if (split.counter <= split.counterLimit)
+            return silence(kNoteStatusBlocked);
+    }
+    if (flags & (SPLIT_LAYER_HIGHEST | SPLIT_LAYER_LOWEST)) {
+        const bool highest = (flags & SPLIT_LAYER_HIGHEST) != 0;
+        const SHORT held = highest ? MaxHeldKey(split.heldList) : MinHeldKey(split.heldList);
+        heldNode = TakeNote();
+        if (heldNode == nullptr)
+            return false;
+        heldNode->channel = channel;
+        heldNode->key = key;
+        heldNode->split = &split;
+        AddTailNote(split.heldList, heldNode);
+        if (highest ? key <= held : key >= held)
+            return silence(kNoteStatusLayer);
+    }
+    // A note that a cycle keeps silent leaves the marker its counter or layer flags ask for, else none.
+    const auto silenceByCycle = [&] {
+        if (flags & (SPLIT_FIRST_NOTES | SPLIT_LATER_NOTES))
+            return silence(kNoteStatusBlocked);
+        if (flags & (SPLIT_LAYER_LOWEST | SPLIT_LAYER_HIGHEST))
+            return silence(kNoteStatusLayer);
+        return false;
+    };
+    if (flags & SPLIT_EVERY_NTH) {
+        split.cycleCounter = StepCounter(split.cycleCounter, 1);
+        if (split.cycleCounter < split.cycleLength)
+            return silenceByCycle();
+        split.cycleCounter = 0;
+    }
+    // A cycle length of 0 or less (only a stored record can hold one) turns the cycle off.
+    if ((flags & SPLIT_CYCLE_BY_NUMBER) && split.cycleLength > 0) {
+        split.cycleCounter = StepCounter(split.cycleCounter, 1);
+        const LONG start = i % split.cycleLength;
+        if (std::int64_t{split.cycleCounter} == std::int64_t{start} + split.cycleLength) {
+            split.cycleCounter = start;
+            return silenceByCycle();
+        }
+    }
+    return true;
+}
+
+bool DivoDavuza::PassesNoteCaptures(Split& split, BYTE key, BYTE velocity) {
+    const DWORD flags = split.flags;
+    if ((flags & SPLIT_CAPTURE_KEY) && split.learnStates[LEARN_NOTE_KEY] >= kLearnOn) {
+        Capture(split, (flags & SPLIT_CAPTURE_KEY_MAPPED) ? MapValue(split, key) : key);
+        if (split.learnStates[LEARN_NOTE_KEY] == kLearnSwallow)
+            return false;
+    }
+    if ((flags & SPLIT_CAPTURE_VELOCITY) && split.learnStates[LEARN_NOTE_VELOCITY] >= kLearnOn) {
+        Capture(split, (flags & SPLIT_CAPTURE_VELOCITY_MAPPED) ? MapValue(split, velocity) : velocity);
+        if (split.learnStates[LEARN_NOTE_VELOCITY] == kLearnSwallow)
+            return false;
+    }
+    return true;
 }
 
 void DivoDavuza::HandleNoteOn(BYTE channel, BYTE key, BYTE velocity) {
@@ -135,123 +235,40 @@ void DivoDavuza::HandleNoteOn(BYTE channel, BYTE key, BYTE velocity) {
             std::clamp<std::int64_t>(std::int64_t{velocity} + split.velocityOffset, 0, 127));
         if (setup->freeCount == 0)
             continue;
-
-        const DWORD flags = split.flags;
-        if (flags != 0) {
-            if (flags & SPLIT_IGNORE_NOTES)
-                continue;
-            if (flags & SPLIT_FIRST_NOTES) {
-                split.counter = StepCounter(split.counter, 1);
-                if (split.counter > split.counterLimit) {
-                    RecordMarker(split, channel, key, kNoteStatusBlocked);
-                    continue;
-                }
-            }
-            if (flags & SPLIT_LATER_NOTES) {
-                split.counter = StepCounter(split.counter, 1);
-                if (split.counter <= split.counterLimit) {
-                    RecordMarker(split, channel, key, kNoteStatusBlocked);
-                    continue;
-                }
-            }
-            if (flags & (SPLIT_LAYER_HIGHEST | SPLIT_LAYER_LOWEST)) {
-                const bool highest = (flags & SPLIT_LAYER_HIGHEST) != 0;
-                const SHORT held = highest ? MaxHeldKey(split.heldList) : MinHeldKey(split.heldList);
-                NoteNode* heldNode = TakeNote();
-                if (heldNode == nullptr)
-                    continue;
-                heldNode->channel = channel;
-                heldNode->key = key;
-                heldNode->split = &split;
-                AddTailNote(split.heldList, heldNode);
-                if (highest ? key <= held : key >= held) {
-                    RecordMarker(split, channel, key, kNoteStatusLayer);
-                    continue;
-                }
-            }
-            // A note the cycle keeps silent leaves the marker its counter or layer flags ask for.
-            const auto silenceByCycle = [&] {
-                if (flags & (SPLIT_FIRST_NOTES | SPLIT_LATER_NOTES))
-                    RecordMarker(split, channel, key, kNoteStatusBlocked);
-                else if (flags & (SPLIT_LAYER_LOWEST | SPLIT_LAYER_HIGHEST))
-                    RecordMarker(split, channel, key, kNoteStatusLayer);
-            };
-            if (flags & SPLIT_EVERY_NTH) {
-                split.cycleCounter = StepCounter(split.cycleCounter, 1);
-                if (split.cycleCounter < split.cycleLength) {
-                    silenceByCycle();
-                    continue;
-                }
-                split.cycleCounter = 0;
-            }
-            // A cycle length of 0 or less (only a stored record can hold one) turns the cycle off.
-            if ((flags & SPLIT_CYCLE_BY_NUMBER) && split.cycleLength > 0) {
-                split.cycleCounter = StepCounter(split.cycleCounter, 1);
-                const LONG start = i % split.cycleLength;
-                if (std::int64_t{split.cycleCounter} == std::int64_t{start} + split.cycleLength) {
-                    split.cycleCounter = start;
-                    silenceByCycle();
-                    continue;
-                }
-            }
-        }
-
-        if ((flags & SPLIT_CAPTURE_KEY) && split.learnStates[LEARN_NOTE_KEY] >= kLearnOn) {
-            Capture(split, (flags & SPLIT_CAPTURE_KEY_MAPPED) ? MapValue(split, key) : key);
-            if (split.learnStates[LEARN_NOTE_KEY] == kLearnSwallow)
-                continue;
-        }
-        if ((flags & SPLIT_CAPTURE_VELOCITY) && split.learnStates[LEARN_NOTE_VELOCITY] >= kLearnOn) {
-            Capture(split, (flags & SPLIT_CAPTURE_VELOCITY_MAPPED) ? MapValue(split, v) : v);
-            if (split.learnStates[LEARN_NOTE_VELOCITY] == kLearnSwallow)
-                continue;
-        }
-
-        NoteNode* node = TakeNote();
-        if (node == nullptr)
+        NoteNode* heldNode = nullptr;
+        if (split.flags != 0 && !PassesSplitFlags(split, i, channel, key, heldNode))
             continue;
-        node->channel = channel;
-        node->key = key;
-        node->velocity = v;
-        node->status = NoteStatus(split);
-        if ((flags & SPLIT_FIXED_OUT_KEY) && (flags & SPLIT_MAPPED_OUT_KEY)) {
-            node->outKey = MapValue(split, key);
-            node->outVelocity = v;
-        } else if (flags & SPLIT_FIXED_OUT_KEY) {
-            node->outKey = static_cast<BYTE>(static_cast<DWORD>(split.transpose) + 60);
-            node->outVelocity = MapValue(split, v);
-        } else {
-            node->outKey = static_cast<BYTE>(static_cast<DWORD>(split.transpose) + key);
-            node->outVelocity = MapValue(split, v);
+        NoteNode* node = PassesNoteCaptures(split, key, v) ? TakeNote() : nullptr;
+        if (node == nullptr) {
+            // Swallowed or no node left: nothing is recorded, so no held key either.
+            if (heldNode != nullptr)
+                FreeNote(heldNode);
+            continue;
         }
-        // A stored map may hold values above any MIDI velocity.
-        node->outVelocity = std::min<BYTE>(node->outVelocity, 127);
-        node->split = &split;
-        node->voice = kNoVoice;
-        node->onTime = timeGetTime();
+        FillNote(*node, split, channel, key, v);
         AddTailNote(setup->activeList, node);
-
-        if (split.waveState != WAVE_STATE_LOADED)
-            continue;
-        if (split.waveFlags & WAVE_FLAG_FIXED_KEY_TRIGGER) {
-            if (split.keyLow == node->outKey) {
-                if (!(split.voiceFlags & VOICE_FLAG_TRIGGER)) {
-                    StartSplitVoice(split, node, node->outKey, node->outVelocity);
-                    split.voiceFlags |= VOICE_FLAG_TRIGGER;
-                }
-                continue;
-            }
-        }
-        if (split.playMode == PLAY_MODE_TUNED || split.keyLow == node->outKey) {
-            if (split.playMode != PLAY_MODE_TUNED && (split.voiceFlags & VOICE_FLAG_NOTE)) {
-                ReleaseSplitLastVoice(split);
-                split.voiceFlags &= ~VOICE_FLAG_NOTE;
-            }
-            node->outVelocity = v;
-            StartSplitVoice(split, node, node->outKey, v);
-            split.voiceFlags |= VOICE_FLAG_NOTE;
-        }
+        if (split.waveState == WAVE_STATE_LOADED)
+            PlayNote(split, node, v);
     }
+}
+
+void DivoDavuza::PlayNote(Split& split, NoteNode* node, BYTE velocity) {
+    if ((split.waveFlags & WAVE_FLAG_FIXED_KEY_TRIGGER) && split.keyLow == node->outKey) {
+        if (!(split.voiceFlags & VOICE_FLAG_TRIGGER)) {
+            StartSplitVoice(split, node, node->outKey, node->outVelocity);
+            split.voiceFlags |= VOICE_FLAG_TRIGGER;
+        }
+        return;
+    }
+    if (split.playMode != PLAY_MODE_TUNED && split.keyLow != node->outKey)
+        return;
+    if (split.playMode != PLAY_MODE_TUNED && (split.voiceFlags & VOICE_FLAG_NOTE)) {
+        ReleaseSplitLastVoice(split);
+        split.voiceFlags &= ~VOICE_FLAG_NOTE;
+    }
+    node->outVelocity = velocity;
+    StartSplitVoice(split, node, node->outKey, velocity);
+    split.voiceFlags |= VOICE_FLAG_NOTE;
 }
 
 void DivoDavuza::HandleNoteOff(BYTE channel, BYTE key) {

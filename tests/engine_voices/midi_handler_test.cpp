@@ -1,6 +1,7 @@
 // The MIDI message handler driving the voice mixer: matching, layering, pool counts, play modes, fixed-key
 // triggers, counters, cycles, learn captures, all notes off, and values that only a stored split can hold.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -243,6 +244,27 @@ TEST_F(MidiHandler, LowestNoteLayerSoundsOnlyBelowEveryHeldKey) {
     Send(NoteOff(0, 42));
     Send(NoteOff(0, 37));
     EXPECT_EQ(FreeCount(), kNotePoolSize);
+}
+
+TEST_F(MidiHandler, LayeredNoteThatRecordsNothingKeepsNoHeldKey) {
+    Zone(*this, 0, 100, 110);
+    SplitAt(0).flags = SPLIT_LAYER_HIGHEST | SPLIT_CAPTURE_KEY;
+    SplitAt(0).learnStates[LEARN_NOTE_KEY] = kLearnSwallow;
+    SplitAt(0).learnIndex = 0;
+    Send(NoteOn(0, 105, 100)); // captured and swallowed
+    EXPECT_EQ(SplitAt(0).learnSlots[0], 105);
+    EXPECT_EQ(FreeCount(), kNotePoolSize);
+    EXPECT_TRUE(SplitAt(0).heldList.IsEmpty());
+
+    // One node left: the held key takes it and the note finds none.
+    SplitAt(0).learnStates[LEARN_NOTE_KEY] = 1;
+    Zone(*this, 1, 0, 99);
+    for (int n = 0; n < kNotePoolSize - 1; ++n)
+        Send(NoteOn(0, n % 100, 100));
+    ASSERT_EQ(FreeCount(), 1);
+    Send(NoteOn(0, 105, 100));
+    EXPECT_EQ(FreeCount(), 1);
+    EXPECT_TRUE(SplitAt(0).heldList.IsEmpty());
 }
 
 TEST_F(MidiHandler, NoteOffNeverReleasesAVoiceGivenToAnotherNote) {
@@ -496,6 +518,39 @@ TEST_F(MidiHandler, HostileSplitValuesStayInBounds) {
     Send(NoteOn(0, 60, 100)); // retrigger with a last voice outside the voices
     Send(NoteOff(0, 60));
     EXPECT_EQ(FreeCount(), kNotePoolSize);
+}
+
+// A split read from a stored image with values no editor writes.
+TEST_F(MidiHandler, DecodedHostileSplitPlaysWithinBounds) {
+    LoadWave(0);
+    std::array<BYTE, kSplitImageSize> image;
+    EncodeSplit(SplitAt(0), image);
+    const auto put = [&](std::size_t offset, DWORD value) {
+        for (int b = 0; b < 4; ++b)
+            image[offset + b] = static_cast<BYTE>(value >> (8 * b));
+    };
+    put(48, SPLIT_CYCLE_BY_NUMBER | SPLIT_CAPTURE_KEY | SPLIT_CAPTURE_KEY_MAPPED); // flags
+    std::fill(image.begin() + 52, image.begin() + 180, BYTE{255});                 // map
+    put(236, 0);                                                                   // cycle length
+    image[248 + LEARN_NOTE_KEY] = 0x80;                                            // learn state
+    image[254] = 250;                                                              // learn index
+    put(660, 0x7FFFFFFF);                                                          // volume
+    put(668, static_cast<DWORD>(-1000));                                           // pan
+    put(684, static_cast<DWORD>(-5));                                              // release time
+    put(712, 0x80000000u);                                                         // mixer track
+    DecodeSplit(SplitAt(0), image);
+    ASSERT_NE(SplitAt(0).waveData, nullptr); // pointers are not taken from the image
+
+    Send(NoteOn(0, 36, 127));
+    ASSERT_EQ(ActiveNotes().size(), 1u);
+    const VoiceInfo& voice = Voice(ActiveNotes()[0]->voice);
+    EXPECT_EQ(voice.vi_Volume, 32768);
+    EXPECT_EQ(voice.vi_Track, 0u);
+    MixChunk();
+    Send(NoteOff(0, 36)); // a negative release time cuts at once
+    EXPECT_EQ(ActiveVoices(), 0);
+    EXPECT_EQ(FreeCount(), kNotePoolSize);
+    MixChunk();
 }
 
 TEST_F(MidiHandler, HostileMixerTrackPlaysOnTheNearestTrack) {

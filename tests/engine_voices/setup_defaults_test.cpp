@@ -87,6 +87,12 @@ TEST_F(SetupDefaults, ImagesOfANewSetupMatchTheDefaultTable) {
     EXPECT_EQ(SplitAt(3).setup, state.get());
 }
 
+TEST_F(SetupDefaults, LongDefaultNamesAreCutToTheField) {
+    state->setupNumber = 4000000000u;
+    engine->InitSplits();
+    EXPECT_STREQ(SplitAt(15).name, "Setup 4000000000 Sp");
+}
+
 TEST_F(SetupDefaults, SplitCountIsLimitedButStoredAsGiven) {
     engine->InitSetup(20, ENGINE_MODE_DRUMS);
     EXPECT_EQ(engine->GetSplitCount(), 16);
