@@ -1,0 +1,193 @@
+// File dialogs and modal dialog boxes through the process-wide handlers.
+#include "platform/dialogs.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+std::mutex& HandlerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+platform::FileDialogHandler& FileHandler() {
+    static platform::FileDialogHandler handler;
+    return handler;
+}
+
+platform::DialogHandler& BoxHandler() {
+    static platform::DialogHandler handler;
+    return handler;
+}
+
+thread_local DWORD lastError = 0;
+
+std::string Text(LPCSTR text) { return text != nullptr ? text : ""; }
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::size_t NameStart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
+    lastError = 0;
+    if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0) return FALSE;
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.owner = dialog->hwndOwner;
+    request.title = Text(dialog->lpstrTitle);
+    request.initialFolder = Text(dialog->lpstrInitialDir);
+    request.initialFile = std::string(dialog->lpstrFile, strnlen(dialog->lpstrFile, dialog->nMaxFile));
+    request.defaultExtension = Text(dialog->lpstrDefExt);
+    request.filterIndex = int(dialog->nFilterIndex);
+    request.flags = dialog->Flags;
+    for (const char* p = dialog->lpstrFilter; p != nullptr && *p != '\0';) {
+        std::string description = p;
+        p += description.size() + 1;
+        if (*p == '\0') break; // a description without its pattern ends the list
+        std::string pattern = p;
+        p += pattern.size() + 1;
+        request.filters.emplace_back(std::move(description), std::move(pattern));
+    }
+    platform::FileDialogHandler handler;
+    {
+        std::lock_guard lock(HandlerMutex());
+        handler = FileHandler();
+    }
+    const platform::FileDialogAnswer answer = handler ? handler(request) : platform::FileDialogAnswer{};
+    if (!answer.accepted || answer.path.empty()) return FALSE;
+    std::string path = answer.path;
+    const std::size_t nameStart = NameStart(path);
+    if (!request.defaultExtension.empty() && path.find('.', nameStart) == std::string::npos)
+        path += "." + request.defaultExtension;
+    if ((dialog->Flags & OFN_FILEMUSTEXIST) && !FileExists(path)) return FALSE;
+    if (path.size() + 1 > dialog->nMaxFile) {
+        lastError = FNERR_BUFFERTOOSMALL;
+        return FALSE;
+    }
+    std::memcpy(dialog->lpstrFile, path.c_str(), path.size() + 1);
+    dialog->nFileOffset = WORD(nameStart);
+    const std::size_t dot = path.find_last_of('.');
+    dialog->nFileExtension = dot != std::string::npos && dot >= nameStart ? WORD(dot + 1) : 0;
+    if (dialog->lpstrFileTitle != nullptr && dialog->nMaxFileTitle > 0) {
+        const std::string title = path.substr(nameStart);
+        const std::size_t count = std::min<std::size_t>(title.size(), dialog->nMaxFileTitle - 1);
+        std::memcpy(dialog->lpstrFileTitle, title.data(), count);
+        dialog->lpstrFileTitle[count] = '\0';
+    }
+    if (answer.filterIndex > 0) dialog->nFilterIndex = DWORD(answer.filterIndex);
+    return TRUE;
+}
+
+// Dialog windows: the box's state, found through the window's user data.
+struct DialogState {
+    DLGPROC procedure = nullptr;
+    bool ended = false;
+    LONG_PTR result = 0;
+};
+
+LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (state != nullptr && state->procedure != nullptr && message != WM_NCCREATE) {
+        if (state->procedure(window, message, wParam, lParam) != 0) return TRUE;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* DialogClass() {
+    static const char* name = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DialogWindowProcedure;
+        windowClass.lpszClassName = "#32770";
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_BTNFACE + 1));
+        RegisterClassA(&windowClass);
+        return "#32770";
+    }();
+    return name;
+}
+
+void ParseTemplate(const char* data, std::size_t size, platform::DialogRequest& request) {
+    std::istringstream lines(std::string(data, size));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("CAPTION ", 0) == 0) {
+            request.caption = line.substr(8);
+        } else if (line.rfind("CONTROL ", 0) == 0) {
+            std::istringstream fields(line.substr(8));
+            int id = 0;
+            fields >> id;
+            std::string text;
+            std::getline(fields >> std::ws, text);
+            request.controls.push_back({id, text});
+        }
+    }
+}
+
+} // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, false); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, true); }
+DWORD CommDlgExtendedError() { return lastError; }
+
+platform::FileDialogHandler platform::SetFileDialogHandler(FileDialogHandler handler) {
+    std::lock_guard lock(HandlerMutex());
+    return std::exchange(FileHandler(), std::move(handler));
+}
+
+platform::DialogHandler platform::SetDialogHandler(DialogHandler handler) {
+    std::lock_guard lock(HandlerMutex());
+    return std::exchange(BoxHandler(), std::move(handler));
+}
+
+LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM parameter) {
+    HRSRC resource = FindResourceA(instance, templateName, RT_DIALOG);
+    if (resource == nullptr) return -1;
+    platform::DialogRequest request;
+    request.owner = owner;
+    request.templateId = IS_INTRESOURCE(templateName) ? int(reinterpret_cast<std::uintptr_t>(templateName)) : 0;
+    ParseTemplate(static_cast<const char*>(LockResource(LoadResource(instance, resource))),
+                  SizeofResource(instance, resource), request);
+    DialogState state;
+    state.procedure = procedure;
+    HWND dialog = CreateWindowExA(0, DialogClass(), request.caption.c_str(), WS_POPUP | WS_CAPTION, 100, 100, 300,
+                                  200, owner, nullptr, instance, &state);
+    if (dialog == nullptr) return -1;
+    request.dialog = dialog;
+    if (procedure != nullptr) procedure(dialog, WM_INITDIALOG, 0, parameter);
+    // A dialog that never ends would hold its caller for ever: after a few presses it is cancelled.
+    for (int press = 0; press < 16 && !state.ended; ++press) {
+        platform::DialogHandler handler;
+        {
+            std::lock_guard lock(HandlerMutex());
+            handler = BoxHandler();
+        }
+        const int control = handler ? handler(request) : 1 /* IDOK */;
+        if (procedure != nullptr) procedure(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), 0);
+    }
+    const LONG_PTR result = state.ended ? state.result : 2 /* IDCANCEL */;
+    DestroyWindow(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, LONG_PTR result) {
+    auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+    if (state == nullptr) return FALSE;
+    state->ended = true;
+    state->result = result;
+    return TRUE;
+}
