@@ -53,9 +53,7 @@ private:
     bool whole_;
 };
 
-HDC NewWindowDC(HWND window, bool whole) {
-    return gdi::CreateTargetDC(std::make_unique<WindowTarget>(window, whole));
-}
+HDC NewWindowDC(HWND window, bool whole) { return CreateWindowTargetDC(window, whole); }
 
 // The DC a client-area drawing gets: the window's own DC for CS_OWNDC classes.
 HDC ClientDC(HWND window, bool& own) {
@@ -73,6 +71,10 @@ HDC ClientDC(HWND window, bool& own) {
 }
 
 } // namespace
+
+HDC CreateWindowTargetDC(HWND window, bool whole) {
+    return gdi::CreateTargetDC(std::make_unique<WindowTarget>(window, whole));
+}
 
 void NotifyUpdated(HWND window) {
     std::function<void(HWND)> listener;
