@@ -2,30 +2,21 @@
 // header and track chunks with big-endian lengths, written straight from the file format's rules.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine_wave/fixture_files.h"
 #include "platform/types.h"
 
 namespace smf_test {
 
-using Bytes = std::vector<BYTE>;
-
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
+using parser_test::Bytes;
+using parser_test::Join;
+using parser_test::Text;
 
 inline Bytes BigEndian32(DWORD value) {
     return {BYTE(value >> 24), BYTE(value >> 16), BYTE(value >> 8), BYTE(value)};
-}
-
-inline Bytes Text(std::string_view text) {
-    return Bytes(text.begin(), text.end());
 }
 
 // A chunk: four characters, the length (that of the data unless given), the data.
