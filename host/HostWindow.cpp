@@ -1,0 +1,89 @@
+// Creating, sizing and pumping the host's window on the platform's window system. Host thread.
+#include "host/HostWindow.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/kernel.h"
+
+namespace {
+
+constexpr const char* kClassName = "TonahostWindow";
+
+LRESULT HostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE)
+        return 0; // the host ends the session itself; the window goes with it
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+std::unique_ptr<HostWindow> HostWindow::Create(std::string& error) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &HostWindowProcedure;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+    windowClass.lpszClassName = kClassName;
+    RegisterClassA(&windowClass); // a second session in one process finds it registered already
+    HWND window = CreateWindowExA(0, kClassName, "tonahost", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 640, 480,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) {
+        error = "cannot create the host window";
+        return nullptr;
+    }
+    return std::unique_ptr<HostWindow>(new HostWindow(window));
+}
+
+HostWindow::~HostWindow() {
+    if (window_ != nullptr)
+        DestroyWindow(window_);
+    Pump();
+}
+
+bool HostWindow::HasDependents() const {
+    if (GetWindow(window_, GW_CHILD) != nullptr)
+        return true;
+    for (HWND top : platform::TopLevelWindows())
+        if (top != window_ && GetWindow(top, GW_OWNER) == window_)
+            return true;
+    return false;
+}
+
+void HostWindow::Show() {
+    ShowWindow(window_, SW_SHOWNORMAL);
+}
+
+void HostWindow::FitTo(HWND editor) {
+    if (editor == nullptr || !IsWindow(editor) || GetParent(editor) != window_)
+        return;
+    if ((GetWindowLongPtrA(editor, GWL_STYLE) & WS_POPUP) != 0)
+        return;
+    RECT host{};
+    RECT inside{};
+    GetWindowRect(window_, &host);
+    GetWindowRect(editor, &inside);
+    const int width = inside.right - host.left;
+    const int height = inside.bottom - host.top;
+    if (width > 0 && height > 0)
+        MoveWindow(window_, host.left, host.top, width, height, TRUE);
+}
+
+int HostWindow::Pump() {
+    return platform::PumpMessages();
+}
+
+void HostWindow::PumpFor(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        Pump();
+        Sleep(5);
+    } while (std::chrono::steady_clock::now() < end);
+    Pump();
+}
+
+std::optional<std::string> CaptureEditor(HWND editor, platform::Image& image) {
+    if (editor == nullptr || !IsWindow(editor))
+        return std::string("the plug-in showed no editor window");
+    if (!platform::CaptureWindow(editor, image, false) || image.width <= 0 || image.height <= 0)
+        return std::string("the editor window has no pixels to capture");
+    return std::nullopt;
+}
