@@ -91,6 +91,17 @@ ObjectState* StateOf(GdiObject* object) {
     return nullptr;
 }
 
+namespace {
+
+std::function<void(HGDIOBJ)>& DestroyedListener() {
+    static std::function<void(HGDIOBJ)> listener;
+    return listener;
+}
+
+} // namespace
+
+void SetObjectDestroyedListener(std::function<void(HGDIOBJ)> listener) { DestroyedListener() = std::move(listener); }
+
 bool DestroyObject(GdiObject* object) {
     {
         std::lock_guard lock(TableMutex());
@@ -102,6 +113,7 @@ bool DestroyObject(GdiObject* object) {
             return false;
         Table().erase(object);
     }
+    if (const auto& listener = DestroyedListener()) listener(object);
     delete object;
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ bool RectsContain(const RectList& rects, int x, int y);
 
 // Handle table.
 void RegisterObject(GdiObject* object);
+// Called with every object about to be destroyed (the framework drops its wrappers).
+void SetObjectDestroyedListener(std::function<void(HGDIOBJ)> listener);
 // Removes and destroys the object. FALSE when unknown, stock or still selected.
 bool DestroyObject(GdiObject* object);
 // nullptr unless the handle is live and of that kind.

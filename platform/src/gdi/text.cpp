@@ -101,6 +101,15 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
     if (dc == nullptr || (text == nullptr && length > 0)) return FALSE;
     const Canvas canvas = dc->Resolve();
     if (!canvas.Valid()) return FALSE;
+    if (length == 0) {
+        // Only the opaque rectangle (FillSolidRect's way of filling).
+        if ((options & ETO_OPAQUE) && rect != nullptr) {
+            RECT device = *rect;
+            OffsetRect(&device, canvas.originX, canvas.originY);
+            FillDeviceRect(*canvas.pixels, *canvas.clip, device, canvas.pixels->ToNative(dc->bkColour));
+        }
+        return TRUE;
+    }
     std::lock_guard lock(FontLock());
     std::shared_ptr<FontFace> face = FaceOf(*dc);
     Run run;
