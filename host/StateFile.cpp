@@ -3,6 +3,7 @@
 #include "host/StateFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ std::string OpenFailure(const std::string& path, UINT code) {
 
 // The whole file, or an error text.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::vector<BYTE>& bytes) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return "state file '" + path + "' is a folder";
     MMIOINFO info{};
     Stream file(mmioOpen(path.c_str(), &info, MMIO_READ));
     if (!file)
