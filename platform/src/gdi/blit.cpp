@@ -52,17 +52,18 @@ std::uint32_t ApplyRop(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_
 
 SourceMapper::SourceMapper(const PixelBuffer& source, const PixelBuffer& destination)
     : source_(source), destination_(destination) {
-    Prepare(false, 0, 0, 0);
+    Prepare(false, false, 0, 0, 0);
 }
 
 SourceMapper::SourceMapper(const PixelBuffer& source, const PixelBuffer& destination, COLORREF destinationText,
-                           COLORREF destinationBackground, COLORREF sourceBackground)
+                           COLORREF destinationBackground, COLORREF sourceBackground, bool sourceIsDib,
+                           bool destinationIsDib)
     : source_(source), destination_(destination) {
-    Prepare(true, destinationText, destinationBackground, sourceBackground);
+    Prepare(!sourceIsDib, !destinationIsDib, destinationText, destinationBackground, sourceBackground);
 }
 
-void SourceMapper::Prepare(bool deviceRules, COLORREF destinationText, COLORREF destinationBackground,
-                           COLORREF sourceBackground) {
+void SourceMapper::Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF destinationText,
+                           COLORREF destinationBackground, COLORREF sourceBackground) {
     const bool sameFormat = source_.Layout() == destination_.Layout() &&
                             source_.BitsPerPixel() == destination_.BitsPerPixel() &&
                             source_.Masks().red == destination_.Masks().red &&
@@ -75,13 +76,13 @@ void SourceMapper::Prepare(bool deviceRules, COLORREF destinationText, COLORREF 
                     [](const RGBQUAD& a, const RGBQUAD& b) {
                         return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
                     }));
-    if (deviceRules && source_.IsMonochrome() && !destination_.IsMonochrome()) {
+    if (monoSourceRules && source_.IsMonochrome() && !destination_.IsMonochrome()) {
         mode_ = Mode::Table;
         table_[0] = destination_.ToNative(destinationText);
         table_[1] = destination_.ToNative(destinationBackground);
         return;
     }
-    if (deviceRules && destination_.IsMonochrome() && !source_.IsMonochrome()) {
+    if (monoTargetRules && destination_.IsMonochrome() && !source_.IsMonochrome()) {
         mode_ = Mode::ToMono;
         monoKey_ = source_.ToNative(sourceBackground);
         return;
@@ -213,30 +214,22 @@ void Transfer(const Canvas& canvas, const PixelBuffer* source, const SourceMappe
 
 using namespace platform::gdi;
 
-BlitRequest platform::gdi::MakeBlitRequest(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                        int sourceHeight, DWORD rop) {
+BlitRequest platform::gdi::MakeBlitRequest(int x, int y, int width, int height, int sourceX, int sourceY,
+                                           int sourceWidth, int sourceHeight, DWORD rop) {
     BlitRequest request;
     request.rop = rop;
-    if (width < 0) {
-        x += width;
-        width = -width;
-        request.flipX = !request.flipX;
-    }
-    if (height < 0) {
-        y += height;
-        height = -height;
-        request.flipY = !request.flipY;
-    }
-    if (sourceWidth < 0) {
-        sourceX += sourceWidth;
-        sourceWidth = -sourceWidth;
-        request.flipX = !request.flipX;
-    }
-    if (sourceHeight < 0) {
-        sourceY += sourceHeight;
-        sourceHeight = -sourceHeight;
-        request.flipY = !request.flipY;
-    }
+    // A negative size mirrors: the rectangle then runs from the given pixel back towards smaller coordinates.
+    auto normalise = [&request](int& start, int& size, bool vertical) {
+        if (size >= 0) return;
+        start += size + 1;
+        size = -size;
+        bool& flip = vertical ? request.flipY : request.flipX;
+        flip = !flip;
+    };
+    normalise(x, width, false);
+    normalise(y, height, true);
+    normalise(sourceX, sourceWidth, false);
+    normalise(sourceY, sourceHeight, true);
     request.destination = {x, y, x + width, y + height};
     request.source = {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight};
     return request;
@@ -258,7 +251,7 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
     if (dst == nullptr) return FALSE;
     const Canvas canvas = dst->Resolve();
     if (!canvas.Valid()) return FALSE;
-    BlitRequest request = MakeBlitRequest(x, y, width, height, 0, 0, sourceWidth, sourceHeight, rop);
+    BlitRequest request = MakeBlitRequest(x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     SetBlitPattern(request, *dst, *canvas.pixels);
     if (!RopUsesSource(rop)) {
         Transfer(canvas, nullptr, nullptr, request);
@@ -269,8 +262,12 @@ BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int 
     const Canvas from = src->Resolve();
     if (!from.Valid()) return FALSE;
     // Source coordinates are logical coordinates of the source DC.
-    OffsetRect(&request.source, sourceX + from.originX, sourceY + from.originY);
-    const SourceMapper mapper(*from.pixels, *canvas.pixels, dst->textColour, dst->bkColour, src->bkColour);
+    OffsetRect(&request.source, from.originX, from.originY);
+    auto isDib = [](const DeviceContext* dc) {
+        return dc->kind == DeviceContext::Kind::Memory && dc->bitmap != nullptr && dc->bitmap->dibSection;
+    };
+    const SourceMapper mapper(*from.pixels, *canvas.pixels, dst->textColour, dst->bkColour, src->bkColour, isDib(src),
+                              isDib(dst));
     Transfer(canvas, from.pixels, &mapper, request);
     return TRUE;
 }

@@ -11,18 +11,19 @@ class SourceMapper {
 public:
     // Plain colour conversion (DIB transfers: indexed sources go through their colour tables).
     SourceMapper(const PixelBuffer& source, const PixelBuffer& destination);
-    // Device-to-device rules: monochrome sources take the destination's text and background colours, colour
-    // sources onto monochrome targets compare with the source DC's background colour.
+    // Device-to-device rules: monochrome device bitmaps as sources take the destination's text and background
+    // colours, colour sources onto monochrome device bitmaps compare with the source DC's background colour.
+    // DIB sections keep their colour tables.
     SourceMapper(const PixelBuffer& source, const PixelBuffer& destination, COLORREF destinationText,
-                 COLORREF destinationBackground, COLORREF sourceBackground);
+                 COLORREF destinationBackground, COLORREF sourceBackground, bool sourceIsDib, bool destinationIsDib);
 
     std::uint32_t operator()(std::uint32_t value) const;
     bool Identity() const { return mode_ == Mode::Identity; }
 
 private:
     enum class Mode { Identity, Table, Generic, ToMono };
-    void Prepare(bool deviceRules, COLORREF destinationText, COLORREF destinationBackground,
-                 COLORREF sourceBackground);
+    void Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF destinationText,
+                 COLORREF destinationBackground, COLORREF sourceBackground);
 
     const PixelBuffer& source_;
     const PixelBuffer& destination_;

@@ -61,6 +61,9 @@ void PixelBuffer::SetMasks(const ChannelMasks& masks) {
 }
 
 std::uint32_t PixelBuffer::NativeMask() const {
+    // The unused top byte of 32-bit pixels stays 0, so equal colours always have equal values.
+    if (layout_ == PixelLayout::Xrgb32) return 0x00FFFFFFu;
+    if (layout_ == PixelLayout::Masked32) return masks_.red | masks_.green | masks_.blue;
     return bitsPerPixel_ >= 32 ? 0xFFFFFFFFu : ((1u << bitsPerPixel_) - 1u);
 }
 
