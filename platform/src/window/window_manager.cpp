@@ -205,6 +205,12 @@ HWND DesktopWindow() {
         table.desktop->style = WS_POPUP;
         ResizePixels(*table.desktop);
     }
+    // The screen follows the display format.
+    if (table.desktop->pixels->BitsPerPixel() != platform::GetDisplayBitsPerPixel()) {
+        table.desktop->pixels.reset();
+        ResizePixels(*table.desktop);
+        BumpGeometry();
+    }
     return table.desktop;
 }
 
