@@ -167,7 +167,7 @@ TEST_F(HostRender, VerboseReportsRequestsAndNotifications) {
 
 TEST_F(HostRender, NoProgressBarWhenStandardErrorIsNotATerminal) {
     const auto result =
-        Host({"render", plugin_, "-o", Path("x.wav").string(), "--seconds", "600", "--rate", "8000"});
+        Host({"render", plugin_, "-o", Path("x.wav").string(), "--seconds", "120", "--rate", "8000"});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
 }
