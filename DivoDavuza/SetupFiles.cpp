@@ -62,7 +62,7 @@ int DivoDavuza::LoadSetupFile(const char* path) {
         if (!tracksSaved)
             split.mixerTrack = i % 16;
         if (modeFlags & ENGINE_MODE_DRUMS) {
-            split.rootKey = static_cast<LONG>(split.number) + 36;
+            split.rootKey = static_cast<LONG>(i) + 36; // the split's own number (a stored one is not trusted)
             split.keyLow = split.rootKey;
             split.keyHigh = split.rootKey;
         }
