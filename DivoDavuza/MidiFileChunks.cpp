@@ -18,10 +18,16 @@ struct FoundChunk {
     DWORD length = 0;
 };
 
+// The block the chunk searches read into: one per opening, no larger than the file.
+std::vector<BYTE> MakeSearchBlock(const MidiFileHandle& handle) {
+    return std::vector<BYTE>(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(handle.fileLength, kIdSize, static_cast<std::int64_t>(kSearchBlockSize))));
+}
+
 // Looks for a chunk id at or after `from` and reads the length after it. Successive blocks overlap by three
 // bytes, so an id that straddles two blocks is found too.
-bool FindMidiChunk(MidiFileHandle& handle, const BYTE (&id)[kIdSize], std::int64_t from, FoundChunk& chunk) {
-    std::vector<BYTE> block(kSearchBlockSize);
+bool FindMidiChunk(MidiFileHandle& handle, std::vector<BYTE>& block, const BYTE (&id)[kIdSize],
+                   std::int64_t from, FoundChunk& chunk) {
     for (std::int64_t position = std::max<std::int64_t>(from, 0); position + 4 <= handle.fileLength;) {
         const std::size_t got = ReadMidiFileAt(handle, position, block.data(), block.size());
         if (got < kIdSize)
@@ -77,14 +83,14 @@ bool WalkTrackChunks(MidiFileHandle& handle, std::int64_t position, std::size_t 
 }
 
 // Looks for the remaining tracks by their characters, each from the data start of the track before.
-void SearchTrackChunks(MidiFileHandle& handle, std::int64_t from, std::size_t wanted,
-                       std::vector<TrackExtent>& tracks) {
+void SearchTrackChunks(MidiFileHandle& handle, std::vector<BYTE>& block, std::int64_t from,
+                       std::size_t wanted, std::vector<TrackExtent>& tracks) {
     if (!tracks.empty()) {
         tracks.back().lengthTrusted = false;
         from = tracks.back().dataStart;
     }
     FoundChunk chunk;
-    while (tracks.size() < wanted && FindMidiChunk(handle, kMidiChunkIdTrack, from, chunk)) {
+    while (tracks.size() < wanted && FindMidiChunk(handle, block, kMidiChunkIdTrack, from, chunk)) {
         tracks.push_back({chunk.dataPosition, handle.fileLength, false});
         from = chunk.dataPosition;
     }
@@ -109,8 +115,9 @@ void MakeCursors(MidiFileHandle& handle, const std::vector<TrackExtent>& tracks)
 } // namespace
 
 bool LocateMidiChunks(MidiFileHandle& handle) {
+    std::vector<BYTE> block = MakeSearchBlock(handle);
     FoundChunk header;
-    if (!FindMidiChunk(handle, kMidiChunkIdHeader, 0, header) || header.length < kMidiHeaderDataSize)
+    if (!FindMidiChunk(handle, block, kMidiChunkIdHeader, 0, header) || header.length < kMidiHeaderDataSize)
         return false;
     BYTE values[kMidiHeaderDataSize];
     if (ReadMidiFileAt(handle, header.dataPosition, values, sizeof values) != sizeof values)
@@ -125,7 +132,7 @@ bool LocateMidiChunks(MidiFileHandle& handle) {
 
     std::vector<TrackExtent> tracks;
     if (!WalkTrackChunks(handle, header.dataPosition + header.length, declaredTracks, tracks))
-        SearchTrackChunks(handle, header.dataPosition + static_cast<std::int64_t>(kMidiHeaderDataSize),
+        SearchTrackChunks(handle, block, header.dataPosition + static_cast<std::int64_t>(kMidiHeaderDataSize),
                           declaredTracks, tracks);
     MakeCursors(handle, tracks);
     handle.tracks = static_cast<int>(tracks.size());

@@ -9,6 +9,7 @@
 #include "platform/fileio.h"
 
 inline constexpr std::size_t kMidiTrackBufferSize = 8192;
+inline constexpr std::size_t kMidiOutputBufferSize = 8192;
 
 // Where the next meta event of one type is looked for, and the time of the last one found.
 struct MidiMetaSearch {
@@ -57,7 +58,9 @@ struct MidiFileHandle {
     BYTE runningStatus = 0;       // 0: none
     std::vector<BYTE> sysex;      // data of the system exclusive message being written
     bool sysexOpen = false;
-    DWORD pendingDelta = 0; // delta times of records that were not written
+    DWORD pendingDelta = 0;                  // delta times of records that were not written
+    BYTE output[kMidiOutputBufferSize] = {}; // bytes written but not yet in the file
+    std::size_t outputFill = 0;
 };
 
 // Reads up to count bytes at a file offset; answers the bytes read (0 at the end or on an error).

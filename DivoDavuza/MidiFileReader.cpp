@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::size_t kMetaScanBufferSize = 512; // meta searches read a little ahead of the track
+
 bool Refill(MidiFileHandle& handle, MidiTrackCursor& cursor) {
     const std::int64_t position = cursor.NextPosition();
     if (position >= cursor.limit)
@@ -256,7 +258,7 @@ LONG GetMidiMetaEvent(MidiFileHandle* handle, int track, int type, const BYTE** 
     // A cursor of its own, so that the track's reading position and buffer stay as they are.
     MidiTrackCursor scan;
     scan.limit = cursor->limit;
-    scan.bufferCapacity = cursor->bufferCapacity;
+    scan.bufferCapacity = std::min(cursor->bufferCapacity, kMetaScanBufferSize);
     scan.bufferStart = search.resumePosition;
     scan.runningStatus = search.runningStatus;
     FoundMeta found;

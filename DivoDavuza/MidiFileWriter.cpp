@@ -24,10 +24,35 @@ class EventBytes {
     std::size_t size_ = 0;
 };
 
+bool WriteToFile(MidiFileHandle& handle, const BYTE* bytes, std::size_t count) {
+    return count == 0 ||
+           _lwrite(handle.file, reinterpret_cast<LPCSTR>(bytes), static_cast<UINT>(count)) == count;
+}
+
+// Puts the buffered bytes into the file; false when not all of them could be written.
+bool Flush(MidiFileHandle& handle) {
+    const bool written = WriteToFile(handle, handle.output, handle.outputFill);
+    handle.outputFill = 0;
+    return written;
+}
+
+// Track data goes through the handle's buffer, so that a pattern of many small events takes few writes.
 bool WriteBytes(MidiFileHandle& handle, const BYTE* bytes, std::size_t count) {
     if (count == 0)
         return true;
-    return _lwrite(handle.file, reinterpret_cast<LPCSTR>(bytes), static_cast<UINT>(count)) == count;
+    if (handle.outputFill + count > sizeof handle.output && !Flush(handle))
+        return false;
+    if (count > sizeof handle.output)
+        return WriteToFile(handle, bytes, count);
+    std::memcpy(handle.output + handle.outputFill, bytes, count);
+    handle.outputFill += count;
+    return true;
+}
+
+// Positions the file, after putting what is buffered where it belongs.
+LONG SeekFile(MidiFileHandle& handle, std::int64_t offset, int origin) {
+    Flush(handle);
+    return _llseek(handle.file, static_cast<LONG>(offset), origin);
 }
 
 bool WriteToTrack(MidiFileHandle& handle, const BYTE* bytes, std::size_t count) {
@@ -40,11 +65,11 @@ bool WriteToTrack(MidiFileHandle& handle, const EventBytes& bytes) {
 }
 
 void WriteChunkHeader(MidiFileHandle& handle, std::int64_t offset, DWORD length) {
-    _llseek(handle.file, static_cast<LONG>(offset), FILE_BEGIN);
+    SeekFile(handle, offset, FILE_BEGIN);
     BYTE header[kMidiChunkHeaderSize];
     std::memcpy(header, kMidiChunkIdTrack, 4);
     WriteBigEndian32(length, header + 4);
-    WriteBytes(handle, header, sizeof header);
+    WriteToFile(handle, header, sizeof header);
 }
 
 DWORD AddDelta(DWORD a, DWORD b) {
@@ -84,7 +109,7 @@ void FinishTrackChunk(MidiFileHandle& handle) {
     const BYTE endOfTrack[] = {0x00, MIDI_META, MIDI_META_END_OF_TRACK, 0x00};
     WriteToTrack(handle, endOfTrack, sizeof endOfTrack);
     WriteChunkHeader(handle, handle.chunkOffset, handle.chunkBytes);
-    _llseek(handle.file, 0, FILE_END);
+    SeekFile(handle, 0, FILE_END);
 }
 
 // Every write names a track: a track other than the current one closes the open chunk and starts a new one
@@ -96,7 +121,7 @@ void SelectTrack(MidiFileHandle& handle, int track) {
         FinishTrackChunk(handle);
         handle.format = 1;
     }
-    handle.chunkOffset = _llseek(handle.file, 0, FILE_END);
+    handle.chunkOffset = SeekFile(handle, 0, FILE_END);
     WriteChunkHeader(handle, handle.chunkOffset, 0);
     handle.currentTrack = track;
     handle.runningStatus = 0;
@@ -214,8 +239,8 @@ void WriteMidiHeader(MidiFileHandle& handle) {
     WriteBigEndian16(WORD(handle.format), header + 8);
     WriteBigEndian16(WORD(handle.tracks), header + 10);
     WriteBigEndian16(WORD(handle.division), header + 12);
-    _llseek(handle.file, 0, FILE_BEGIN);
-    WriteBytes(handle, header, sizeof header);
+    SeekFile(handle, 0, FILE_BEGIN);
+    WriteToFile(handle, header, sizeof header);
 }
 
 void FinishMidiFile(MidiFileHandle& handle) {
@@ -251,5 +276,6 @@ int WriteMidiMeta(MidiFileHandle* handle, int track, int type, const char* data,
     WriteToTrack(*handle, bytes);
     // Meta events cancel running status: the next message carries its status byte again.
     handle->runningStatus = 0;
-    return WriteToTrack(*handle, reinterpret_cast<const BYTE*>(data), length) ? 0 : -1;
+    const bool written = WriteToTrack(*handle, reinterpret_cast<const BYTE*>(data), length);
+    return written && Flush(*handle) ? 0 : -1;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DivoDavuza/MidiFile.h"
-#include "engine_midifile/smf_bytes.h"
+#include "engine_midifile/midifile_cases.h"
 #include "engine_wave/fixture_files.h"
 
 inline bool operator==(const MidiEventRecord& a, const MidiEventRecord& b) {
@@ -21,8 +21,6 @@ inline void PrintTo(const MidiEventRecord& r, std::ostream* out) {
     *out << "{delta " << r.delta << std::hex << ", status 0x" << int(r.status) << ", 0x" << int(r.data1)
          << ", 0x" << int(r.data2) << ", 0x" << int(r.data3) << std::dec << "}";
 }
-
-using Records = std::vector<MidiEventRecord>;
 
 class MidiFileTest : public ::testing::Test {
   protected:
@@ -37,9 +35,9 @@ class MidiFileTest : public ::testing::Test {
     }
 
     // Every event left in a track, read in batches of `batch`.
-    Records ReadTrack(int track, DWORD batch = 64) {
-        Records all;
-        Records piece(batch);
+    smf_test::Records ReadTrack(int track, DWORD batch = 64) {
+        smf_test::Records all;
+        smf_test::Records piece(batch);
         for (DWORD got; (got = ReadMidiEvents(handle_, track, piece.data(), batch)) > 0;)
             all.insert(all.end(), piece.begin(), piece.begin() + got);
         return all;
@@ -48,7 +46,3 @@ class MidiFileTest : public ::testing::Test {
     TempFolder folder_;
     MidiFileHandle* handle_ = nullptr;
 };
-
-inline MidiEventRecord Event(DWORD delta, BYTE status, BYTE data1, BYTE data2 = 0, BYTE data3 = 0) {
-    return MidiEventRecord{delta, status, data1, data2, data3};
-}

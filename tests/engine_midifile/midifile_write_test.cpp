@@ -292,4 +292,26 @@ TEST_F(MidiWriteTest, EventsComeBackThroughTheReader) {
     EXPECT_EQ(ReadTrack(1), bass);
 }
 
+// A full pattern of events and a system exclusive message larger than any write buffer come back whole, in
+// chunks whose lengths hold.
+TEST_F(MidiWriteTest, LongTracksComeBackWhole) {
+    Records pattern;
+    for (int i = 0; i < 10000; ++i)
+        pattern.push_back(
+            Event(DWORD(i % 3 == 0 ? 0 : 24 + i % 200), i % 2 ? 0x89 : 0x99, BYTE(36 + i % 16), 100));
+    Records message = {Event(7, 0xF0, 0xF0)};
+    for (int i = 0; i < 10000; ++i)
+        message.push_back(Event(0, 0xF0, BYTE(i % 128)));
+    message.push_back(Event(0, 0xF0, 0xF7));
+    Create();
+    Write(0, pattern);
+    Write(1, message);
+    const WrittenFile file = Finish();
+    ASSERT_EQ(file.tracks.size(), 2u);
+
+    ASSERT_EQ(OpenMidiFile(&handle_, (folder_ / "out.mid").c_str(), nullptr, 'r'), 2);
+    EXPECT_EQ(ReadTrack(0), pattern);
+    EXPECT_EQ(ReadTrack(1), message);
+}
+
 } // namespace

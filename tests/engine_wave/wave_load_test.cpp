@@ -7,6 +7,7 @@
 
 #include "DivoDavuza/Realtime.h"
 #include "DivoDavuza/Split.h"
+#include "engine_wave/wave_cases.h"
 #include "engine_wave/wave_fixture.h"
 
 using namespace wave_test;
@@ -14,7 +15,7 @@ using namespace wave_test;
 namespace {
 
 constexpr std::size_t kFrames = 1000;
-constexpr DWORD kLoopStartFrame = 100;
+constexpr DWORD kLoopStartFrame = 100; // the loop of WellFormedWave
 constexpr DWORD kLoopEndFrame = 900;
 
 enum class Loop { None, AskedFor, NotAskedFor };
@@ -54,11 +55,7 @@ class Combinations : public WaveReaderTest, public ::testing::WithParamInterface
 TEST_P(Combinations, LoadsAsTheRulesSay) {
     const auto [bits, channels, rate, loop, chunksFirst] = GetParam();
     const Bytes fileData = SampleData(kFrames, channels, bits);
-    const Bytes format = FormatChunk(channels, rate, bits);
-    const Bytes samples = loop == Loop::None ? Bytes{} : SampleChunk({{kLoopStartFrame, kLoopEndFrame}});
-    const Bytes image = chunksFirst
-                            ? RiffWave({ChunksBeforeFormat(), samples, format, Chunk("data", fileData)})
-                            : RiffWave({format, Chunk("data", fileData), samples});
+    const Bytes image = WellFormedWave(bits, channels, rate, loop != Loop::None, chunksFirst, kFrames);
     const DWORD flags = WAVE_FLAG_LOOP | (loop == Loop::NotAskedFor ? 0 : WAVE_FLAG_FILE_LOOP);
 
     const LoadResult result = LoadImage(image, flags);
