@@ -6,6 +6,7 @@
 #include "bassline/SynthEngine.h"
 #include "bassline/SynthLiveParameters.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -58,10 +59,16 @@ template <bool kBounded> struct PulseComparisons {
     }
 };
 
-// kFast: bounded pulse-width comparisons and flushing of negligible values; without it every step is
-// evaluated exactly as written, the reference the fast path is checked against.
-template <bool kFast> void RenderBlockWith(TSynthState& s, std::int16_t* out, int n) {
-    // Block start.
+// What a block fixes at its start: the pattern copy, the four parameter ramps and whether the drive is on.
+struct BlockSetup {
+    BlockPattern pattern;
+    double cut, env, damp, acc;                 // ramp values of the first sample
+    double cutStep, envStep, dampStep, accStep; // their growth per sample
+    bool driveOn;
+};
+
+// Block start: takes the block parameters, moves the ramp starts to them and copies the pattern.
+void StartBlock(TSynthState& s, int n, BlockSetup& b) {
     if (0.05 > s.decayTime)
         s.decayTime = 0.05;
     s.blockCutoff = s.cutoff;
@@ -72,35 +79,52 @@ template <bool kFast> void RenderBlockWith(TSynthState& s, std::int16_t* out, in
     s.filterDecayCoef = std::numbers::ln10 / (s.renderRate * 3.0 * s.decayTime);
     s.oscMode = RoundToInt(s.waveform);
 
-    double cut = s.prevCutoff, env = s.prevEnvMod, damp = s.prevDamping, acc = s.prevAccent;
-    double cutStep = 0.0, envStep = 0.0, dampStep = 0.0, accStep = 0.0;
+    b.cut = s.prevCutoff;
+    b.env = s.prevEnvMod;
+    b.damp = s.prevDamping;
+    b.acc = s.prevAccent;
+    b.cutStep = b.envStep = b.dampStep = b.accStep = 0.0;
     if (n > 0) {
-        cutStep = (s.blockCutoff - s.prevCutoff) / n;
-        envStep = (s.blockEnvMod - s.prevEnvMod) / n;
-        dampStep = (s.blockDamping - s.prevDamping) / n;
-        accStep = (s.blockAccent - s.prevAccent) / n;
+        b.cutStep = (s.blockCutoff - s.prevCutoff) / n;
+        b.envStep = (s.blockEnvMod - s.prevEnvMod) / n;
+        b.dampStep = (s.blockDamping - s.prevDamping) / n;
+        b.accStep = (s.blockAccent - s.prevAccent) / n;
     }
     s.prevCutoff = s.blockCutoff;
     s.prevEnvMod = s.blockEnvMod;
     s.prevDamping = s.blockDamping;
     s.prevAccent = s.blockAccent;
-    const bool driveOn = s.driveMix != 0.0;
+    b.driveOn = s.driveMix != 0.0;
 
-    BlockPattern pattern;
-    pattern.stepCount = (s.stepCount >= 1 && s.stepCount <= kMaxSteps) ? s.stepCount : kPatternSteps;
-    pattern.notes = s.notes;
-    pattern.gates = s.gates;
-    pattern.slides = s.slides;
-    pattern.accents = s.accents;
-    if (n <= 0 || out == nullptr)
-        return;
+    b.pattern.stepCount = (s.stepCount >= 1 && s.stepCount <= kMaxSteps) ? s.stepCount : kPatternSteps;
+    b.pattern.notes = s.notes;
+    b.pattern.gates = s.gates;
+    b.pattern.slides = s.slides;
+    b.pattern.accents = s.accents;
+}
+
+// Oscillator mode and drive as template arguments let the compiler drop what a block does not use; kAtRunTime
+// reads them from the state instead.
+constexpr int kAtRunTime = -1;
+constexpr int kSilentMode = 6; // any mode outside 0..5
+
+// The samples of one block. kFast: bounded pulse-width comparisons and flushing of negligible values; without
+// it every step is evaluated exactly as written, the reference the fast path is checked against.
+template <bool kFast, int kMode, int kDrive>
+void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n) {
+    const BlockPattern& pattern = b.pattern;
+    const int oscMode = kMode == kAtRunTime ? s.oscMode : kMode;
+    const bool driveOn = kDrive == kAtRunTime ? b.driveOn : kDrive != 0;
+    double cut = b.cut, env = b.env, damp = b.damp, acc = b.acc;
+    const double cutStep = b.cutStep, envStep = b.envStep, dampStep = b.dampStep, accStep = b.accStep;
 
     // Working state in locals for the loop, written back at the end.
     const double rate = s.renderRate;
     const double secondsPerSample = 1.0 / s.renderRate;
     const int samplesPerStep = s.samplesPerStep;
-    const double releasePoint = 0.6 * samplesPerStep;
-    const int oscMode = s.oscMode;
+    // The release starts at the first sample whose place in the step is at least 0.6 steps: for a
+    // whole-number place that is the first whole number not below 0.6 * samplesPerStep.
+    const int releaseStart = static_cast<int>(std::ceil(0.6 * samplesPerStep));
     const double driveGain = s.driveGain, outputGain = s.outputGain;
     const double filterAttackBase = s.filterAttackBase, filterDecayCoef = s.filterDecayCoef;
     int step = (s.step >= 0 && s.step < pattern.stepCount) ? s.step : 0;
@@ -145,7 +169,7 @@ template <bool kFast> void RenderBlockWith(TSynthState& s, std::int16_t* out, in
             }
         }
         // 2. Gate.
-        if (sampleInStep >= releasePoint && curSlide == 0)
+        if (sampleInStep >= releaseStart && curSlide == 0)
             ampState = filterState = kRelease;
         // 3. Advance.
         if (++sampleInStep >= samplesPerStep) {
@@ -327,12 +351,42 @@ template <bool kFast> void RenderBlockWith(TSynthState& s, std::int16_t* out, in
     s.time = time;
 }
 
+template <int kMode> void RenderMode(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n) {
+    if (b.driveOn)
+        RenderSamples<true, kMode, 1>(s, b, out, n);
+    else
+        RenderSamples<true, kMode, 0>(s, b, out, n);
+}
+
 } // namespace
 
 void RenderBlock(TSynthState& state, std::int16_t* buffer, int count) {
-    RenderBlockWith<true>(state, buffer, count);
+    BlockSetup block;
+    StartBlock(state, count, block);
+    if (count <= 0 || buffer == nullptr)
+        return;
+    switch (state.oscMode) {
+    case 0:
+        return RenderMode<0>(state, block, buffer, count);
+    case 1:
+        return RenderMode<1>(state, block, buffer, count);
+    case 2:
+        return RenderMode<2>(state, block, buffer, count);
+    case 3:
+        return RenderMode<3>(state, block, buffer, count);
+    case 4:
+        return RenderMode<4>(state, block, buffer, count);
+    case 5:
+        return RenderMode<5>(state, block, buffer, count);
+    default:
+        return RenderMode<kSilentMode>(state, block, buffer, count);
+    }
 }
 
 void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count) {
-    RenderBlockWith<false>(state, buffer, count);
+    BlockSetup block;
+    StartBlock(state, count, block);
+    if (count <= 0 || buffer == nullptr)
+        return;
+    RenderSamples<false, kAtRunTime, kAtRunTime>(state, block, buffer, count);
 }

@@ -32,7 +32,7 @@ template <class Sine> class SineThreshold {
     // most depth * (kRun / 2) * argPerSample (sin is 1-Lipschitz), plus a few rounding errors far below
     // kSlack; a phase outside that band is decided by the bound, one inside it by the direct comparison.
     bool Exceeded(double phase, std::int32_t n) {
-        if (n < runStart_ || n >= runEnd_)
+        if (static_cast<std::uint64_t>(std::int64_t{n} - runStart_) >= runLength_)
             StartRun(n);
         if (phase > upper_)
             return true;
@@ -47,8 +47,8 @@ template <class Sine> class SineThreshold {
 
     void StartRun(std::int32_t n) {
         runStart_ = n;
-        runEnd_ = std::int64_t{n} + kRun;
-        if (runEnd_ > std::numeric_limits<std::int32_t>::max()) {
+        runLength_ = kRun;
+        if (std::int64_t{n} + kRun > std::numeric_limits<std::int32_t>::max()) {
             // The counter wraps inside this run, and with it the argument jumps: decide every sample
             // directly.
             upper_ = std::numeric_limits<double>::infinity();
@@ -61,6 +61,7 @@ template <class Sine> class SineThreshold {
         lower_ = centre - radius;
     }
 
-    std::int64_t runStart_ = 0, runEnd_ = 0; // empty until the first comparison
+    std::int64_t runStart_ = 0;
+    std::uint64_t runLength_ = 0; // empty until the first comparison
     double upper_ = 0.0, lower_ = 0.0;
 };
