@@ -45,8 +45,19 @@ struct FontFile {
     int index = 0;
 };
 
+// fontconfig for the life of the process; what it keeps is given back at exit.
+bool FontconfigReady() {
+    static const bool ready = FcInit() == FcTrue;
+    static const struct Finisher {
+        ~Finisher() {
+            if (ready) FcFini();
+        }
+    } finisher;
+    return ready;
+}
+
 FontFile Match(const std::string& family, bool bold, bool italic) {
-    static bool initialised = FcInit();
+    const bool initialised = FontconfigReady();
     FontFile result;
     if (!initialised) return result;
     FcPattern* pattern = FcPatternCreate();

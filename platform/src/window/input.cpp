@@ -2,8 +2,11 @@
 // cursors.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "window_state.h"
@@ -238,32 +241,35 @@ void platform::InjectKey(UINT virtualKey, bool down) {
 namespace {
 
 HCURSOR StockCursor(int id) {
-    static std::map<int, CursorObject*> stock;
+    static std::map<int, std::unique_ptr<CursorObject>> stock;
     constexpr int known[] = {32512, 32513, 32514, 32515, 32642, 32643, 32644, 32645, 32646, 32648, 32649};
     if (std::find(std::begin(known), std::end(known), id) == std::end(known)) return nullptr;
-    CursorObject*& cursor = stock[id];
+    std::unique_ptr<CursorObject>& cursor = stock[id];
     if (cursor == nullptr) {
-        cursor = new CursorObject;
+        cursor = std::make_unique<CursorObject>();
         cursor->info.stockId = id;
     }
-    return cursor;
+    return cursor.get();
 }
 
 HCURSOR ResourceCursor(HMODULE module, LPCSTR name) {
     HRSRC resource = FindResourceA(module, name, RT_CURSOR);
     if (resource == nullptr) resource = FindResourceA(module, name, RT_GROUP_CURSOR);
     if (resource == nullptr) return nullptr;
-    static std::map<HRSRC, CursorObject*> cache;
-    CursorObject*& cursor = cache[resource];
+    // One handle per module and name, as long as the process lives.
+    static std::map<std::pair<HMODULE, std::string>, std::unique_ptr<CursorObject>> cache;
+    std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::unique_ptr<CursorObject>& cursor = cache[{module, key}];
     if (cursor == nullptr) {
-        cursor = new CursorObject;
+        cursor = std::make_unique<CursorObject>();
         cursor->info.module = module;
         cursor->info.resourceId = IS_INTRESOURCE(name) ? int(reinterpret_cast<std::uintptr_t>(name)) : 0;
         const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
         if (bytes != nullptr && SizeofResource(module, resource) >= 4)
             cursor->info.hotspot = {LONG(bytes[0] | (bytes[1] << 8)), LONG(bytes[2] | (bytes[3] << 8))};
     }
-    return cursor;
+    return cursor.get();
 }
 
 } // namespace
