@@ -101,9 +101,18 @@ void DivoDavuza::SeekPattern(double position) {
     const int swing = int(setup->info.swing);
     const DWORD count = EventCount(sequencer);
     sequencer.position = position;
+    // Swing only delays, and by at most reach: most events are known to lie before the position (or not) from
+    // their plain time, which spares the swing arithmetic on the long scan.
+    const double reach = SwingOffset(sequencer.ticksPerBeat >> 2, swing, sequencer.ticksPerBeat >> 1);
     DWORD index = 0;
-    while (index < count && SwungEventTime(sequencer.events[index], sequencer, swing) < position)
-        ++index;
+    for (; index < count; ++index) {
+        const PatternEvent& event = sequencer.events[index];
+        const double time = event.Time(sequencer.ticksPerBeat, sequencer.beatsPerBar);
+        if (time >= position)
+            break;
+        if (time + reach >= position && SwungEventTime(event, sequencer, swing) >= position)
+            break;
+    }
     SetIndex(sequencer, index);
 }
 

@@ -63,4 +63,29 @@ TEST(RenderConcurrency, RenderingWhileTheEditorStartsStopsClearsAndRewrites) {
     EXPECT_GE(positions, 0.0);
 }
 
+// While the editor's thread holds the engine lock, a clear waiting for it must not hold the sequencer lock
+// yet: the engine lock is always taken first, so the render path (engine, then sequencer) cannot deadlock
+// with it.
+TEST(RenderConcurrency, ClearingTakesTheEngineLockBeforeTheSequencerLock) {
+    RenderRig rig;
+    rig.SetPattern(DensePattern());
+    HANDLE sequencerLock = rig.state->sequencer.lock;
+    std::thread clearer;
+    {
+        DivoDavuza::LockScope engineHeld(*rig.engine);
+        clearer = std::thread([&] { rig.engine->ClearPattern(&rig.state->sequencer); });
+        Sleep(50); // the clear is now waiting
+        DWORD taken = WAIT_FAILED;
+        std::thread([&] {
+            taken = WaitForSingleObject(sequencerLock, 0);
+            if (taken == WAIT_OBJECT_0)
+                ReleaseMutex(sequencerLock);
+        }).join();
+        EXPECT_EQ(taken, WAIT_OBJECT_0);
+        EXPECT_EQ(rig.state->sequencer.count, DensePattern().size());
+    }
+    clearer.join();
+    EXPECT_EQ(rig.state->sequencer.count, 0u);
+}
+
 } // namespace

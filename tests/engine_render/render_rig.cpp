@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "DivoDavuza/VoiceReader.h"
 #include "platform/kernel.h"
 
 PatternEvent NoteOnAt(DWORD tick, int split, BYTE velocity) {
@@ -58,11 +59,13 @@ RenderRig::~RenderRig() {
 }
 
 void RenderRig::SetWave(int index, std::vector<SHORT> interleaved) {
+    const DWORD bytes = DWORD(interleaved.size() * sizeof(SHORT));
     waves_[index] = std::move(interleaved);
+    waves_[index].resize(waves_[index].size() + kWaveSpareBytes / sizeof(SHORT), 0); // as the reader expects
     Split& split = state->splits[index];
     split.inUse = 1;
     split.waveData = reinterpret_cast<BYTE*>(waves_[index].data());
-    split.waveSize = DWORD(waves_[index].size() * sizeof(SHORT));
+    split.waveSize = bytes;
     split.waveState = WAVE_STATE_LOADED;
     split.waveRate = kHostRate;
     split.releaseTime = 0;
