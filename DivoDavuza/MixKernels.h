@@ -24,6 +24,13 @@ void InterpolateFrames(VoiceInterp* state, int samples, DWORD step);
 // Scales m samples in place by a - i * d (1/65536 units, d = (a - b) / m), through a 32.32 accumulator.
 void FadeOutInPlace(SHORT* data, int samples, int startGain, int endGain);
 
+// The 32.32 decrement (a - b) / m of FadeOutInPlace, its integer part and its fraction each truncated toward
+// zero.
+std::int64_t FadeDecrement(int startGain, int endGain, int samples);
+// Scales samples in place by the integer part of a 32.32 gain (64-bit product, arithmetic shift by 16, low 16
+// bits kept) that falls by decrement after each sample; answers the gain after them.
+std::int64_t ScaleByFallingGain(SHORT* data, int samples, std::int64_t gain, std::int64_t decrement);
+
 // Adds src into dst with a Q15 volume and pan, saturating; picks one of the four kernels below.
 void MixStereo(const SHORT* src, SHORT* dst, int samples, int volume, int pan);
 void MixUnity(const SHORT* src, SHORT* dst, int frames);

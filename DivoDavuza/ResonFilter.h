@@ -10,7 +10,7 @@ inline constexpr int kCutoffOff = 16384;
 // Resonance Q as the editor sets it.
 inline constexpr float kResonanceMin = 1.0f;
 inline constexpr float kResonanceMax = 32.0f;
-inline constexpr int kFilterBlockSamples = 100; // coefficients are recomputed every 50 frames
+inline constexpr DWORD kFilterBlockSamples = 100; // coefficients are recomputed every 50 frames
 
 // 64 bytes at byte 48 of the stored MixTrack image (offsets in the comments).
 struct ResonFilter {
@@ -21,9 +21,11 @@ struct ResonFilter {
     double rf_C3 = 0.0;        // 24: second feedback coefficient
     double rf_Y1[2] = {};      // 32: previous output, left and right (unlimited)
     double rf_Y2[2] = {};      // 48: output before that
+    int rf_Rate = 0;           // in memory only: the sample rate of the coefficients in use
 };
 
 // rf_Frequency, rf_Bandwidth and the three coefficients of the resonator normalised to its RMS level.
+// Skipped when they are already those of this rate, frequency and bandwidth (the result would be the same).
 void CalcResonCoefficients(ResonFilter* r, int rate, int frequency, int bandwidth);
 // Zeroes rf_Y1 and rf_Y2; the coefficients stay.
 void ResetResonState(ResonFilter* r);

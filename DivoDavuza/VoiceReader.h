@@ -11,6 +11,10 @@
 #include "platform/types.h"
 
 inline constexpr DWORD kWaveSpareBytes = 8;
+inline constexpr DWORD kWaveFrameBytes = 4;
+// The pitch ratios a voice can take (wave frames per output frame); the mixer keeps vi_Ratio within them.
+inline constexpr float kVoiceRatioMin = 1.0f / 65536.0f;
+inline constexpr float kVoiceRatioMax = 4096.0f;
 
 // Fills bytes (a multiple of 4) of dest for the voice; dest must hold zeros where nothing is produced.
 // Frames follow the wave at the voice's ratio. A frame is produced while its position in the wave does not
