@@ -13,20 +13,6 @@
 
 namespace {
 
-// Holds the sequencer lock for a scope (the lock is recursive).
-class SequencerLockScope {
-  public:
-    explicit SequencerLockScope(const PatternSequencer& sequencer) : lock_(sequencer.lock) {
-        WaitForSingleObject(lock_, INFINITE);
-    }
-    ~SequencerLockScope() { ReleaseMutex(lock_); }
-    SequencerLockScope(const SequencerLockScope&) = delete;
-    SequencerLockScope& operator=(const SequencerLockScope&) = delete;
-
-  private:
-    HANDLE lock_;
-};
-
 // Valid events: count as the writers left it, never beyond the buffer.
 DWORD EventCount(const PatternSequencer& sequencer) {
     return sequencer.events ? std::min(sequencer.count, kMaxPatternEvents) : 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "DivoDavuza/PatternEvent.h"
+#include "platform/kernel.h"
 #include "platform/types.h"
 
 enum TransportState : DWORD {
@@ -44,3 +45,18 @@ double SwingOffset(int tick, int swingPercent, int period);
 
 // The event's time with the swing applied, in ticks.
 double SwungEventTime(const PatternEvent& event, const PatternSequencer& sequencer, int swingPercent);
+
+// Holds a sequencer's lock for a scope (the lock is recursive). Whoever changes the event buffer, count,
+// index or current event does it inside one.
+class SequencerLockScope {
+  public:
+    explicit SequencerLockScope(const PatternSequencer& sequencer) : lock_(sequencer.lock) {
+        WaitForSingleObject(lock_, INFINITE);
+    }
+    ~SequencerLockScope() { ReleaseMutex(lock_); }
+    SequencerLockScope(const SequencerLockScope&) = delete;
+    SequencerLockScope& operator=(const SequencerLockScope&) = delete;
+
+  private:
+    HANDLE lock_;
+};

@@ -73,13 +73,12 @@ void RenderRig::SetWave(int index, std::vector<SHORT> interleaved) {
 
 void RenderRig::SetPattern(const std::vector<PatternEvent>& events) {
     PatternSequencer& sequencer = state->sequencer;
-    WaitForSingleObject(sequencer.lock, INFINITE);
+    SequencerLockScope lock(sequencer);
     std::fill_n(sequencer.events, kMaxPatternEvents, PatternEvent{});
     std::copy(events.begin(), events.end(), sequencer.events);
     sequencer.count = DWORD(events.size());
     sequencer.index = 0;
     sequencer.current = sequencer.events;
-    ReleaseMutex(sequencer.lock);
 }
 
 void RenderRig::StartRecording() {
