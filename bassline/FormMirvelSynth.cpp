@@ -1,25 +1,98 @@
-// The editor form's bindings, commands and preview; the window face's drawing is marked where it goes.
+// The editor form's window, bindings, commands and preview; the window face's drawing is marked where it
+// goes.
 #include "bassline/FormMirvelSynth.h"
 
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/PatternFile.h"
 #include "bassline/PatternPreview.h"
 #include "bassline/Rounding.h"
+#include "platform/dialogs.h"
+#include "platform/kernel.h"
 #include "platform/msgbox.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 
 namespace {
+
+constexpr const char* kFormClassName = "TFormMirvelSynth";
+constexpr const char* kFormCaption = "LumethSynth";
+constexpr int kFormLeft = 54, kFormTop = 280, kFormWidth = 726, kFormHeight = 311;
+constexpr const char kPatternFilter[] = "Mirvel Synth Patterns\0*.pat\0";
+
 int ClampToKnob(int position, int maximum) {
     return position < 0 ? 0 : (position > maximum ? maximum : position);
 }
+
+HINSTANCE ThisModule() {
+    static const int anchor = 0;
+    return GetModuleHandleFromAddress(&anchor);
+}
+
+// Runs the open or save dialog for pattern files; the chosen path, or "" after a cancel.
+std::string AskForPatternFile(HWND owner, bool save) {
+    std::array<char, MAX_PATH> path{};
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kPatternFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = static_cast<DWORD>(path.size());
+    dialog.lpstrTitle = save ? "Save Pattern" : "Load Pattern";
+    dialog.lpstrDefExt = "pat";
+    dialog.Flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+    const BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+    return chosen ? std::string(path.data()) : std::string();
+}
+
 } // namespace
 
 TFormMirvelSynth::TFormMirvelSynth(HWND hostWindow, HostCallback callback)
     : hostWindow_(hostWindow), callback_(callback), builtInState_{}, bound_(&builtInState_),
       random_(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())) {
     ResetEngine(builtInState_);
+    CreateFormWindow();
+}
+
+TFormMirvelSynth::~TFormMirvelSynth() {
+    if (window_ != nullptr) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    UnregisterClassA(kFormClassName, ThisModule());
+}
+
+void TFormMirvelSynth::CreateFormWindow() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &TFormMirvelSynth::WindowProcedure;
+    windowClass.hInstance = ThisModule();
+    windowClass.lpszClassName = kFormClassName;
+    RegisterClassA(&windowClass); // fails harmlessly when a form of this library registered it already
+    // Style 0 with a tool-window frame, owned by the host window; created hidden.
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kFormClassName, kFormCaption, 0, kFormLeft, kFormTop,
+                              kFormWidth, kFormHeight, hostWindow_, nullptr, ThisModule(), nullptr);
+    if (window_ != nullptr)
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TFormMirvelSynth*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_CLOSE: // closing the form only hides it; the host shows it again
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    case WM_DESTROY: // destroyed with its owner: the form goes on without a window
+        if (form != nullptr) {
+            form->visible_ = false;
+            form->window_ = nullptr;
+        }
+        break;
+    default: // window face: painting, mouse and keys
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 void TFormMirvelSynth::BindState(TSynthState* state) {
@@ -45,11 +118,21 @@ void TFormMirvelSynth::ShowState(const TSynthState& state) {
 }
 
 void TFormMirvelSynth::Show() {
-    visible_ = true; // window face: show the window and bring it to the front
+    visible_ = true;
+    if (window_ != nullptr) {
+        ShowWindow(window_, SW_SHOW);
+        BringWindowToTop(window_);
+    }
 }
 
 void TFormMirvelSynth::Hide() {
-    visible_ = false; // window face: hide the window
+    visible_ = false;
+    if (window_ != nullptr)
+        ShowWindow(window_, SW_HIDE);
+}
+
+bool TFormMirvelSynth::Visible() const {
+    return window_ != nullptr ? IsWindowVisible(window_) != FALSE : visible_;
 }
 
 void TFormMirvelSynth::Random1Click() {
@@ -59,17 +142,28 @@ void TFormMirvelSynth::Random1Click() {
         index = pick(random_);
     lastPreset_ = index;
     ApplyPatternText(*bound_, kBuiltinPatterns[index]);
-    DrawPattern();
-    if (visible_)
-        NotifyHost();
+    PatternChanged();
+}
+
+void TFormMirvelSynth::LoadPattern1Click() {
+    const std::string path = AskForPatternFile(window_, false);
+    if (path.empty()) {
+        PatternChanged();
+        return;
+    }
+    LoadPatternFile(path.c_str());
+}
+
+void TFormMirvelSynth::SavePattern1Click() {
+    const std::string path = AskForPatternFile(window_, true);
+    if (!path.empty())
+        SavePatternFile(path.c_str());
 }
 
 void TFormMirvelSynth::LoadPatternFile(const char* path) {
     if (ReadPatternFile(path, *bound_) != PatternFileResult::Loaded)
         MessageBoxA(window_, "No valid Pattern-File", "Error", MB_OK | MB_ICONINFORMATION);
-    DrawPattern();
-    if (visible_)
-        NotifyHost();
+    PatternChanged();
 }
 
 void TFormMirvelSynth::SavePatternFile(const char* path) {
@@ -91,4 +185,10 @@ void TFormMirvelSynth::NotifyHost() {
 
 void TFormMirvelSynth::DrawPattern() {
     // window face: restore the grid cells from the skin and draw the LEDs of steps 1 to 16 of *bound_
+}
+
+void TFormMirvelSynth::PatternChanged() {
+    DrawPattern();
+    if (Visible())
+        NotifyHost();
 }

@@ -1,10 +1,11 @@
 // TFormMirvelSynth: the bassline's one editor form, shared by all instances: its bindings (the state shown
 // and edited, the record its notifications name), the built-in pattern choice, pattern files and the preview.
-// Runs on the host's user-interface thread. The window face (skin, knobs, buttons, step grid, intro) slots in
-// at the marked places once the window platform is there; until then the form is a window-less object.
+// Runs on the host's user-interface thread. Its window is created hidden and owned by the host window; the
+// window face (skin, knobs, buttons, step grid, intro) slots in at the marked places.
 #pragma once
 
 #include "bassline/SynthEngine.h"
+#include "platform/window.h"
 #include "protocol/HostProtocol.h"
 
 #include <random>
@@ -21,11 +22,13 @@ struct ShownControls {
 class TFormMirvelSynth {
   public:
     // Creates the form hidden, owned by the host window; the callback is the one its notifications go to.
+    // Without a usable host window the form works on without a window of its own.
     TFormMirvelSynth(HWND hostWindow, HostCallback callback);
+    ~TFormMirvelSynth();
     TFormMirvelSynth(const TFormMirvelSynth&) = delete;
     TFormMirvelSynth& operator=(const TFormMirvelSynth&) = delete;
 
-    // The form's window handle for the host (none while the form has no window face).
+    // The form's window handle for the host (nullptr when the window could not be created).
     HWND Handle() const { return window_; }
     HWND HostWindow() const { return hostWindow_; }
 
@@ -46,10 +49,15 @@ class TFormMirvelSynth {
 
     void Show();
     void Hide();
-    bool Visible() const { return visible_; }
+    bool Visible() const;
 
     // Editor commands.
     void Random1Click();
+    // "&Load Pattern": asks for a file, loads it into the bound state (message box for a rejected file), then
+    // redraws the grid and notifies the host while the form is shown, also after a cancel.
+    void LoadPattern1Click();
+    // "Sa&ve Pattern": asks for a file name and saves steps 1 to 16 of the bound state there.
+    void SavePattern1Click();
     // Loads a pattern file into the bound state (message box on a rejected file), then redraws and notifies.
     void LoadPatternFile(const char* path);
     // Saves steps 1 to 16 of the bound state; nothing is redrawn and the host is not told.
@@ -67,8 +75,12 @@ class TFormMirvelSynth {
     void SeedRandom(unsigned seed) { random_.seed(seed); }
 
   private:
+    static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateFormWindow();
     // Redraws the whole step grid from the bound state (window face).
     void DrawPattern();
+    // Redraws the grid, and tells the host while the form is shown.
+    void PatternChanged();
 
     HWND hostWindow_;
     HWND window_ = nullptr;
@@ -77,7 +89,7 @@ class TFormMirvelSynth {
     TSynthState builtInState_;
     TSynthState* bound_;
     int lastPreset_ = 0;
-    bool visible_ = false;
+    bool visible_ = false;      // followed while there is no window
     bool showingState_ = false; // the cutoff knob's tag: knob handlers write nothing while it is set
     ShownControls controls_;
     std::mt19937 random_;

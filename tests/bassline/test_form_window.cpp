@@ -1,0 +1,168 @@
+// The editor form's window under a real host window: created hidden and owned by the host, shown, hidden and
+// closed as the host asks, destroyed with the last instance; and the pattern file commands with their
+// dialogs.
+#include "HostRecords.h"
+#include "bassline/BasslinePlugin.h"
+#include "bassline/SynthStateBlock.h"
+#include "platform/dialogs.h"
+#include "platform/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class FormWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WNDCLASSA hostClass{};
+        hostClass.lpfnWndProc = &DefWindowProcA;
+        hostClass.lpszClassName = "LumethTestHost";
+        RegisterClassA(&hostClass);
+        host = CreateWindowExA(0, "LumethTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                               nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(host, nullptr);
+        record = NewRecord(7);
+        record->hwndHost = host;
+        RecordedCallbacks().clear();
+    }
+    void TearDown() override {
+        if (record->lpInstance != nullptr)
+            plugin.Dispatch(SYNOP_CLOSE_INSTANCE, record.get());
+        platform::SetFileDialogHandler({});
+        platform::SetMessageBoxHandler({});
+        DestroyWindow(host);
+        UnregisterClassA("LumethTestHost", nullptr);
+    }
+
+    HWND host = nullptr;
+    std::unique_ptr<HostRecord> record;
+    BasslinePlugin plugin;
+};
+
+TEST_F(FormWindow, IsCreatedHiddenAndOwnedByTheHostWindow) {
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    const HWND form = record->hwndEditor;
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(IsWindow(form));
+    EXPECT_EQ(GetWindow(form, GW_OWNER), host);
+    EXPECT_FALSE(IsWindowVisible(form));
+    EXPECT_NE(GetWindowLongPtrA(form, GWL_EXSTYLE) & LONG_PTR{WS_EX_TOOLWINDOW}, 0);
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right - client.left, 726);
+    EXPECT_EQ(client.bottom - client.top, 311);
+    std::array<char, 32> caption{};
+    GetWindowTextA(form, caption.data(), static_cast<int>(caption.size()));
+    EXPECT_STREQ(caption.data(), "LumethSynth");
+}
+
+TEST_F(FormWindow, ShowHideAndCloseOnlyChangeVisibility) {
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    const HWND form = record->hwndEditor;
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_TRUE(plugin.Form()->Visible());
+    plugin.Dispatch(SYNOP_HIDE_EDITOR, record.get());
+    EXPECT_FALSE(IsWindowVisible(form));
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    SendMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(form)) << "closing the form hides it";
+    EXPECT_FALSE(IsWindowVisible(form));
+}
+
+TEST_F(FormWindow, GoesWithTheLastInstanceAndComesBackWithTheNextOpen) {
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    const HWND first = record->hwndEditor;
+    plugin.Dispatch(SYNOP_CLOSE_INSTANCE, record.get());
+    EXPECT_FALSE(IsWindow(first));
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    EXPECT_TRUE(IsWindow(record->hwndEditor));
+    EXPECT_EQ(GetWindow(record->hwndEditor, GW_OWNER), host);
+}
+
+TEST_F(FormWindow, OutlivesItsWindowWhenTheHostDestroysIt) {
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    DestroyWindow(host); // takes the owned form window with it
+    host = nullptr;
+    EXPECT_EQ(plugin.Form()->Handle(), nullptr);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    plugin.Dispatch(SYNOP_HIDE_EDITOR, record.get());
+    EXPECT_FALSE(plugin.Form()->Visible());
+}
+
+// The pattern commands with a scripted file dialog.
+class PatternCommands : public FormWindow {
+  protected:
+    void SetUp() override {
+        FormWindow::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("lumeth-commands-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+        platform::SetFileDialogHandler([this](const platform::FileDialogRequest& request) {
+            requests.push_back(request);
+            return platform::FileDialogAnswer{!answer.empty(), answer, 0};
+        });
+        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+        plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+        RecordedCallbacks().clear();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        FormWindow::TearDown();
+    }
+    TSynthState& State() { return static_cast<TSynthStateBlock*>(record->lpInstance)->state; }
+
+    std::filesystem::path folder;
+    std::string answer;
+    std::vector<platform::FileDialogRequest> requests;
+    std::vector<platform::MessageBoxRequest> boxes;
+};
+
+TEST_F(PatternCommands, SaveAsksForAFileAndLoadBringsThePatternBack) {
+    answer = (folder / "mine.pat").string();
+    State().notes[0] = {'g', '#', '3'};
+    plugin.Form()->SavePattern1Click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].title, "Save Pattern");
+    EXPECT_EQ(requests[0].defaultExtension, "pat");
+    ASSERT_EQ(requests[0].filters.size(), 1u);
+    EXPECT_EQ(requests[0].filters[0].first, "Mirvel Synth Patterns");
+    EXPECT_EQ(requests[0].filters[0].second, "*.pat");
+    EXPECT_NE(requests[0].flags & OFN_OVERWRITEPROMPT, 0u);
+    EXPECT_EQ(requests[0].owner, record->hwndEditor);
+    EXPECT_TRUE(std::filesystem::exists(answer));
+    EXPECT_TRUE(RecordedCallbacks().empty()) << "saving does not notify";
+
+    State().notes[0] = {'-', '-', '-'};
+    plugin.Form()->LoadPattern1Click();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[1].save);
+    EXPECT_EQ(requests[1].title, "Load Pattern");
+    EXPECT_NE(requests[1].flags & OFN_FILEMUSTEXIST, 0u);
+    EXPECT_EQ(State().notes[0], (StepNote{'g', '#', '3'}));
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(RecordedCallbacks().size(), 1u);
+    EXPECT_EQ(RecordedCallbacks()[0].code, SYNCB_CHANGED);
+    EXPECT_EQ(RecordedCallbacks()[0].record, record.get());
+}
+
+TEST_F(PatternCommands, CancelledLoadStillRedrawsAndNotifies) {
+    const auto notes = State().notes;
+    plugin.Form()->LoadPattern1Click();
+    EXPECT_EQ(State().notes, notes);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(RecordedCallbacks().size(), 1u);
+    plugin.Form()->SavePattern1Click();
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a cancelled save writes nothing";
+}
+
+} // namespace
