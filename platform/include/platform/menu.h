@@ -53,6 +53,8 @@ struct DRAWITEMSTRUCT {
     RECT rcItem;
     ULONG_PTR itemData;
 };
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();

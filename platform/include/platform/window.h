@@ -166,6 +166,7 @@ struct CREATESTRUCTA {
     DWORD dwExStyle;
 };
 using CREATESTRUCT = CREATESTRUCTA;
+using LPCREATESTRUCT = CREATESTRUCTA*;
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -419,6 +420,11 @@ DWORD WindowClockNow();
 // Dispatches everything the calling thread's queue holds (including WM_PAINT and due timers) until it is
 // empty; answers the number of messages dispatched.
 int PumpMessages();
+
+// The next window this thread creates is handed to 'hook' before it receives any message (the framework
+// attaches its window object and subclasses the window there).
+using WindowCreationHook = void (*)(HWND window, void* context);
+void HookNextWindowCreation(WindowCreationHook hook, void* context);
 
 // Called (on the drawing thread) after a window's pixels changed or its place or visibility did.
 void SetWindowUpdateListener(std::function<void(HWND)> listener);

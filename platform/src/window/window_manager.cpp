@@ -31,6 +31,12 @@ Table& TheTable() {
 
 std::atomic<std::uint64_t> geometryVersion{1};
 
+struct CreationHook {
+    platform::WindowCreationHook hook = nullptr;
+    void* context = nullptr;
+};
+thread_local CreationHook nextCreation;
+
 std::string Lower(LPCSTR text) {
     std::string result;
     for (const char* p = text; p != nullptr && *p != '\0'; ++p) result += char(std::tolower(static_cast<unsigned char>(*p)));
@@ -226,6 +232,8 @@ std::vector<HWND> AllWindows() {
 
 using namespace platform::window;
 
+void platform::HookNextWindowCreation(WindowCreationHook hook, void* context) { nextCreation = {hook, context}; }
+
 void platform::SetDesktopSize(int width, int height) {
     const HWND desktop = DesktopWindow();
     std::lock_guard lock(TableMutex());
@@ -280,6 +288,7 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR name, WNDCLASSA* windowClass) {
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
+    const CreationHook hook = std::exchange(nextCreation, CreationHook{});
     auto* window = new WindowObject;
     {
         std::lock_guard lock(TableMutex());
@@ -325,6 +334,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         window->update = {0, 0, client.right - client.left, client.bottom - client.top};
         BumpGeometry();
     }
+    if (hook.hook != nullptr) hook.hook(window, hook.context);
     CREATESTRUCTA create{parameter, instance,      menu,          parent,         height, width,
                          y,         x,             LONG(style),   windowName,     className, exStyle};
     if (Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
