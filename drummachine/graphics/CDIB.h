@@ -1,6 +1,6 @@
 // A device-independent bitmap in memory: a BITMAPINFO block (header and room for 256 colours) and its pixel
-// rows, read from BMP files (Windows or OS/2 headers) or copied from bitmap resources, drawn with StretchDIBits.
-// Failures are reported in German message boxes. Used on the editor window's thread.
+// rows, read from BMP files (Windows or OS/2 headers) or copied from bitmap resources, drawn with
+// StretchDIBits. Failures are reported in German message boxes. Used on the editor window's thread.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ DWORD GetColorCount(const void* header);
 class CDIB : public CObject {
     DECLARE_DYNCREATE(CDIB)
 
-public:
+  public:
     // A black 16 x 16 picture of 8 bits per pixel with the grey colour table.
     CDIB();
     ~CDIB() override;
@@ -51,7 +51,7 @@ public:
 
     static constexpr std::size_t kHeaderBlockSize = 40 + 256 * 4;
 
-private:
+  private:
     // The header block: 1064 bytes, kept as words so the BITMAPINFO inside is aligned.
     using HeaderBlock = std::unique_ptr<std::uint32_t[]>;
     using PixelBlock = std::unique_ptr<BYTE[]>;

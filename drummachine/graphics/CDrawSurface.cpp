@@ -1,5 +1,5 @@
-// Drawing surfaces: creation as DirectDraw or GDI pictures, copies between any two kinds, fills and frames, lent
-// DCs. Every DirectDraw surface about to be used is restored first when it was lost (its picture is not
+// Drawing surfaces: creation as DirectDraw or GDI pictures, copies between any two kinds, fills and frames,
+// lent DCs. Every DirectDraw surface about to be used is restored first when it was lost (its picture is not
 // reloaded).
 #include "drummachine/graphics/CDrawSurface.h"
 
@@ -10,15 +10,19 @@
 namespace {
 
 void RestoreIfLost(IDirectDrawSurface4* surface) {
-    if (surface != nullptr && surface->IsLost() != DD_OK) surface->Restore();
+    if (surface != nullptr && surface->IsLost() != DD_OK)
+        surface->Restore();
 }
 
-POINT PointOr(const POINT* point) { return point != nullptr ? *point : POINT{0, 0}; }
+POINT PointOr(const POINT* point) {
+    return point != nullptr ? *point : POINT{0, 0};
+}
 
 // The DirectDraw object that made a surface, as IDirectDraw4 (one reference for the caller).
 IDirectDraw4* DirectDrawOf(IDirectDrawSurface4* surface) {
     void* first = nullptr;
-    if (surface->GetDDInterface(&first) != DD_OK || first == nullptr) return nullptr;
+    if (surface->GetDDInterface(&first) != DD_OK || first == nullptr)
+        return nullptr;
     auto* directDraw = static_cast<IDirectDraw*>(first);
     void* fourth = nullptr;
     const HRESULT result = directDraw->QueryInterface(IID_IDirectDraw4, &fourth);
@@ -34,7 +38,9 @@ CDrawSurface::CDrawSurface() {
     std::memset(&fillEffects_, 0, sizeof(fillEffects_));
 }
 
-CDrawSurface::~CDrawSurface() { Release(); }
+CDrawSurface::~CDrawSurface() {
+    Release();
+}
 
 void CDrawSurface::MakeEffects() {
     std::memset(&blitEffects_, 0, sizeof(blitEffects_));
@@ -51,7 +57,8 @@ BOOL CDrawSurface::ReadDescription() {
 }
 
 BOOL CDrawSurface::CreateOffscreen(IDirectDraw4* directDraw, int width, int height) {
-    if (directDraw == nullptr) return FALSE;
+    if (directDraw == nullptr)
+        return FALSE;
     kind_ = SurfaceKindDirectDraw;
     DDSURFACEDESC2& d = description_.ddraw;
     std::memset(static_cast<void*>(&d), 0, sizeof(d));
@@ -60,7 +67,8 @@ BOOL CDrawSurface::CreateOffscreen(IDirectDraw4* directDraw, int width, int heig
     d.dwWidth = DWORD(width);
     d.dwHeight = DWORD(height);
     d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-    if (directDraw->CreateSurface(&d, &surface_, nullptr) == DD_OK) return TRUE;
+    if (directDraw->CreateSurface(&d, &surface_, nullptr) == DD_OK)
+        return TRUE;
     // Video memory first; system memory when that is full.
     d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
     return directDraw->CreateSurface(&d, &surface_, nullptr) == DD_OK;
@@ -78,9 +86,11 @@ BOOL CDrawSurface::CreateDirectDraw(IDirectDraw4* directDraw, int width, int hei
 
 BOOL CDrawSurface::CreateFromBitmap(IDirectDraw4* directDraw, CBitmap* bitmap) {
     Release();
-    if (bitmap == nullptr) return FALSE;
+    if (bitmap == nullptr)
+        return FALSE;
     BITMAP info{};
-    if (bitmap->GetObject(sizeof(info), &info) == 0 || !CreateOffscreen(directDraw, info.bmWidth, info.bmHeight) ||
+    if (bitmap->GetObject(sizeof(info), &info) == 0 ||
+        !CreateOffscreen(directDraw, info.bmWidth, info.bmHeight) ||
         CopyBitmapToSurface(surface_, *bitmap, 0, 0, 0, 0) != DD_OK || !ReadDescription()) {
         Release();
         return FALSE;
@@ -92,7 +102,8 @@ BOOL CDrawSurface::CreateFromBitmap(IDirectDraw4* directDraw, CBitmap* bitmap) {
 BOOL CDrawSurface::LoadResource(IDirectDraw4* directDraw, UINT bitmapId) {
     Release();
     surface_ = LoadBitmapSurface(directDraw, MAKEINTRESOURCEA(WORD(bitmapId)), 0, 0, AfxGetResourceHandle());
-    if (surface_ == nullptr) return FALSE;
+    if (surface_ == nullptr)
+        return FALSE;
     kind_ = SurfaceKindDirectDraw;
     if (!ReadDescription()) {
         Release();
@@ -109,7 +120,8 @@ BOOL CDrawSurface::StartGdi(CDC* reference) {
 }
 
 BOOL CDrawSurface::SelectGdiBitmap(HBITMAP bitmap) {
-    if (::SelectObject(dc_->m_hDC, bitmap) == nullptr) return FALSE;
+    if (::SelectObject(dc_->m_hDC, bitmap) == nullptr)
+        return FALSE;
     bitmap_ = bitmap;
     return TRUE;
 }
@@ -122,8 +134,10 @@ BOOL CDrawSurface::CreateGdi(CDC* reference, int width, int height) {
     }
     // On the reference, not the memory DC: a fresh memory DC would give a monochrome bitmap.
     HBITMAP bitmap = ::CreateCompatibleBitmap(reference->m_hDC, width, height);
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof(BITMAP), &description_.gdi) == 0 || !SelectGdiBitmap(bitmap)) {
-        if (bitmap != nullptr) DeleteObject(bitmap);
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof(BITMAP), &description_.gdi) == 0 ||
+        !SelectGdiBitmap(bitmap)) {
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
         Release();
         return FALSE;
     }
@@ -132,7 +146,8 @@ BOOL CDrawSurface::CreateGdi(CDC* reference, int width, int height) {
 
 BOOL CDrawSurface::AttachBitmapGdi(CDC* reference, CBitmap* bitmap) {
     Release();
-    if (bitmap == nullptr) return FALSE;
+    if (bitmap == nullptr)
+        return FALSE;
     if (!StartGdi(reference) || bitmap->GetObject(sizeof(BITMAP), &description_.gdi) == 0 ||
         !SelectGdiBitmap(*bitmap)) {
         Release();
@@ -150,7 +165,8 @@ BOOL CDrawSurface::LoadResourceGdi(CDC* reference, UINT bitmapId) {
     }
     HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(WORD(bitmapId)));
     if (bitmap == nullptr || !SelectGdiBitmap(bitmap)) {
-        if (bitmap != nullptr) DeleteObject(bitmap);
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
         Release();
         return FALSE;
     }
@@ -159,35 +175,45 @@ BOOL CDrawSurface::LoadResourceGdi(CDC* reference, UINT bitmapId) {
 }
 
 BOOL CDrawSurface::CreateCompatible(const CDrawSurface& model, int width, int height) {
-    if (model.kind_ == SurfaceKindGdi) return CreateGdi(model.dc_, width, height);
-    if (model.kind_ != SurfaceKindDirectDraw) return FALSE;
+    if (model.kind_ == SurfaceKindGdi)
+        return CreateGdi(model.dc_, width, height);
+    if (model.kind_ != SurfaceKindDirectDraw)
+        return FALSE;
     IDirectDraw4* directDraw = DirectDrawOf(model.surface_);
-    if (directDraw == nullptr) return FALSE;
+    if (directDraw == nullptr)
+        return FALSE;
     const BOOL made = CreateDirectDraw(directDraw, width, height);
     directDraw->Release();
     return made;
 }
 
 int CDrawSurface::GetWidth() const {
-    if (kind_ == SurfaceKindDirectDraw) return int(description_.ddraw.dwWidth);
-    if (kind_ == SurfaceKindGdi) return description_.gdi.bmWidth;
+    if (kind_ == SurfaceKindDirectDraw)
+        return int(description_.ddraw.dwWidth);
+    if (kind_ == SurfaceKindGdi)
+        return description_.gdi.bmWidth;
     return 0;
 }
 
 int CDrawSurface::GetHeight() const {
-    if (kind_ == SurfaceKindDirectDraw) return int(description_.ddraw.dwHeight);
-    if (kind_ == SurfaceKindGdi) return description_.gdi.bmHeight;
+    if (kind_ == SurfaceKindDirectDraw)
+        return int(description_.ddraw.dwHeight);
+    if (kind_ == SurfaceKindGdi)
+        return description_.gdi.bmHeight;
     return 0;
 }
 
 BOOL CDrawSurface::SetColorKey(const COLORREF* key) {
-    if (kind_ == SurfaceKindEmpty) return FALSE;
-    if (kind_ == SurfaceKindGdi) return TRUE;
+    if (kind_ == SurfaceKindEmpty)
+        return FALSE;
+    if (kind_ == SurfaceKindGdi)
+        return TRUE;
     RestoreIfLost(surface_);
     HRESULT result;
     if (key != nullptr) {
         const DWORD value = MatchSurfaceColor(surface_, *key);
-        if (value == CLR_INVALID) return FALSE; // no pixel value: a key that matches nothing would be no key
+        if (value == CLR_INVALID)
+            return FALSE; // no pixel value: a key that matches nothing would be no key
         DDCOLORKEY colourKey{value, value};
         result = surface_->SetColorKey(DDCKEY_SRCBLT, &colourKey);
     } else {
@@ -201,22 +227,25 @@ BOOL CDrawSurface::BlitSurface(CDrawSurface& destination, const POINT* point, co
                                const COLORREF* key) {
     if (destination.kind_ == SurfaceKindDirectDraw)
         return BlitToDirectDraw(destination.surface_, point, sourceRect, key);
-    if (destination.kind_ == SurfaceKindGdi) return BlitToDC(destination.dc_, point, sourceRect, key);
+    if (destination.kind_ == SurfaceKindGdi)
+        return BlitToDC(destination.dc_, point, sourceRect, key);
     return FALSE;
 }
 
-BOOL CDrawSurface::BlitToDirectDraw(IDirectDrawSurface4* destination, const POINT* point, const RECT* sourceRect,
-                                    const COLORREF* key) {
-    if (kind_ == SurfaceKindEmpty || destination == nullptr) return FALSE;
+BOOL CDrawSurface::BlitToDirectDraw(IDirectDrawSurface4* destination, const POINT* point,
+                                    const RECT* sourceRect, const COLORREF* key) {
+    if (kind_ == SurfaceKindEmpty || destination == nullptr)
+        return FALSE;
     const POINT at = PointOr(point);
     RECT from = sourceRect != nullptr ? *sourceRect : RECT{0, 0, GetWidth(), GetHeight()};
     RECT to{at.x, at.y, at.x + (from.right - from.left), at.y + (from.bottom - from.top)};
     if (kind_ == SurfaceKindGdi) {
         RestoreIfLost(destination);
         HDC target = nullptr;
-        if (destination->GetDC(&target) != DD_OK) return FALSE;
-        const BOOL copied = ::BitBlt(target, at.x, at.y, from.right - from.left, from.bottom - from.top, dc_->m_hDC,
-                                     from.left, from.top, SRCCOPY);
+        if (destination->GetDC(&target) != DD_OK)
+            return FALSE;
+        const BOOL copied = ::BitBlt(target, at.x, at.y, from.right - from.left, from.bottom - from.top,
+                                     dc_->m_hDC, from.left, from.top, SRCCOPY);
         destination->ReleaseDC(target);
         return copied;
     }
@@ -227,34 +256,41 @@ BOOL CDrawSurface::BlitToDirectDraw(IDirectDrawSurface4* destination, const POIN
         flags |= DDBLT_KEYSRC;
     } else if (key != nullptr) {
         const DWORD value = MatchSurfaceColor(surface_, *key);
-        if (value == CLR_INVALID) return FALSE;
+        if (value == CLR_INVALID)
+            return FALSE;
         blitEffects_.ddckSrcColorkey = {value, value};
         flags |= DDBLT_KEYSRCOVERRIDE;
     }
     return destination->Blt(&to, surface_, &from, flags, &blitEffects_) == DD_OK;
 }
 
-BOOL CDrawSurface::BlitToDC(CDC* destination, const POINT* point, const RECT* sourceRect, const COLORREF* key) {
-    if (kind_ == SurfaceKindEmpty || destination == nullptr) return FALSE;
+BOOL CDrawSurface::BlitToDC(CDC* destination, const POINT* point, const RECT* sourceRect,
+                            const COLORREF* key) {
+    if (kind_ == SurfaceKindEmpty || destination == nullptr)
+        return FALSE;
     const POINT at = PointOr(point);
     RECT from = sourceRect != nullptr ? *sourceRect : RECT{0, 0, GetWidth(), GetHeight()};
     const int width = from.right - from.left, height = from.bottom - from.top;
     if (kind_ == SurfaceKindGdi)
-        return ::BitBlt(destination->m_hDC, at.x, at.y, width, height, dc_->m_hDC, from.left, from.top, SRCCOPY);
+        return ::BitBlt(destination->m_hDC, at.x, at.y, width, height, dc_->m_hDC, from.left, from.top,
+                        SRCCOPY);
     RestoreIfLost(surface_);
     HDC source = nullptr;
     if (surface_->GetDC(&source) == DD_OK) {
-        const BOOL copied = ::BitBlt(destination->m_hDC, at.x, at.y, width, height, source, from.left, from.top, SRCCOPY);
+        const BOOL copied =
+            ::BitBlt(destination->m_hDC, at.x, at.y, width, height, source, from.left, from.top, SRCCOPY);
         surface_->ReleaseDC(source);
         return copied;
     }
     // No DC from the source: copy through DirectDraw onto the surface behind the destination DC, if any.
     IDirectDraw4* directDraw = DirectDrawOf(surface_);
-    if (directDraw == nullptr) return FALSE;
+    if (directDraw == nullptr)
+        return FALSE;
     IDirectDrawSurface4* target = nullptr;
     const HRESULT found = directDraw->GetSurfaceFromDC(destination->m_hDC, &target);
     directDraw->Release();
-    if (found != DD_OK || target == nullptr) return FALSE;
+    if (found != DD_OK || target == nullptr)
+        return FALSE;
     DWORD flags = DDBLT_ROP;
     if (key != nullptr) {
         const DWORD value = MatchSurfaceColor(surface_, *key);
@@ -272,10 +308,12 @@ BOOL CDrawSurface::BlitToDC(CDC* destination, const POINT* point, const RECT* so
 }
 
 BOOL CDrawSurface::PrepareFill(COLORREF colour) {
-    if (colour == lastFillColour_) return TRUE;
+    if (colour == lastFillColour_)
+        return TRUE;
     const DWORD value = MatchSurfaceColor(surface_, colour);
     // Nothing is remembered for a colour without a pixel value, so a later fill asks again.
-    if (value == CLR_INVALID) return FALSE;
+    if (value == CLR_INVALID)
+        return FALSE;
     lastFillColour_ = colour;
     fillEffects_.dwFillColor = value;
     return TRUE;
@@ -287,7 +325,8 @@ BOOL CDrawSurface::ColourFill(const RECT& rect) {
 }
 
 BOOL CDrawSurface::FillSolid(const RECT* rect, COLORREF colour) {
-    if (kind_ == SurfaceKindEmpty || rect == nullptr) return FALSE;
+    if (kind_ == SurfaceKindEmpty || rect == nullptr)
+        return FALSE;
     if (kind_ == SurfaceKindGdi) {
         dc_->FillSolidRect(rect, colour);
         return TRUE;
@@ -297,43 +336,50 @@ BOOL CDrawSurface::FillSolid(const RECT* rect, COLORREF colour) {
 }
 
 BOOL CDrawSurface::FrameSolid(const RECT* rect, COLORREF colour) {
-    if (kind_ == SurfaceKindEmpty || rect == nullptr) return FALSE;
+    if (kind_ == SurfaceKindEmpty || rect == nullptr)
+        return FALSE;
     if (kind_ == SurfaceKindGdi) {
         dc_->Draw3dRect(rect, colour, colour);
         return TRUE;
     }
     RestoreIfLost(surface_);
-    if (!PrepareFill(colour)) return FALSE;
+    if (!PrepareFill(colour))
+        return FALSE;
     const LONG l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
     return ColourFill({l, t, r, t + 1}) && ColourFill({l, b - 1, r, b}) && ColourFill({l, t, l + 1, b}) &&
            ColourFill({r - 1, t, r, b});
 }
 
 CDC* CDrawSurface::GetDC() {
-    if (dcLent_ || kind_ == SurfaceKindEmpty) return nullptr;
+    if (dcLent_ || kind_ == SurfaceKindEmpty)
+        return nullptr;
     if (kind_ == SurfaceKindGdi) {
         dcLent_ = TRUE;
         return dc_;
     }
     RestoreIfLost(surface_);
     HDC dc = nullptr;
-    if (surface_->GetDC(&dc) != DD_OK) return nullptr;
+    if (surface_->GetDC(&dc) != DD_OK)
+        return nullptr;
     dcLent_ = TRUE;
     return CDC::FromHandle(dc);
 }
 
 void CDrawSurface::ReleaseDC(CDC* dc) {
-    if (kind_ == SurfaceKindDirectDraw) surface_->ReleaseDC(SafeHdc(dc));
+    if (kind_ == SurfaceKindDirectDraw)
+        surface_->ReleaseDC(SafeHdc(dc));
     dcLent_ = FALSE;
 }
 
 void CDrawSurface::Release() {
-    if (kind_ == SurfaceKindDirectDraw && surface_ != nullptr) surface_->Release();
+    if (kind_ == SurfaceKindDirectDraw && surface_ != nullptr)
+        surface_->Release();
     if (dc_ != nullptr) {
         dc_->DeleteDC(); // deselects the bitmap, which can then go
         delete dc_;
     }
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    if (bitmap_ != nullptr)
+        DeleteObject(bitmap_);
     kind_ = SurfaceKindEmpty;
     surface_ = nullptr;
     dc_ = nullptr;

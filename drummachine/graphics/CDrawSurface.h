@@ -1,5 +1,5 @@
-// One off-screen picture of the editor: a DirectDraw offscreen surface or a GDI memory DC with a bitmap, copied,
-// filled, framed and drawn on the same way whichever it is. Used on the editor window's thread only.
+// One off-screen picture of the editor: a DirectDraw offscreen surface or a GDI memory DC with a bitmap,
+// copied, filled, framed and drawn on the same way whichever it is. Used on the editor window's thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ enum SurfaceKind : std::int32_t {
 };
 
 class CDrawSurface {
-public:
+  public:
     CDrawSurface();
     virtual ~CDrawSurface();
     CDrawSurface(const CDrawSurface&) = delete;
@@ -36,14 +36,17 @@ public:
     int GetWidth() const;
     int GetHeight() const;
     SurfaceKind GetKind() const { return kind_; }
-    IDirectDrawSurface4* GetDirectDrawSurface() const { return kind_ == SurfaceKindDirectDraw ? surface_ : nullptr; }
+    IDirectDrawSurface4* GetDirectDrawSurface() const {
+        return kind_ == SurfaceKindDirectDraw ? surface_ : nullptr;
+    }
 
     // A DirectDraw surface's own source colour key (nullptr removes it); GDI surfaces have none (TRUE).
     BOOL SetColorKey(const COLORREF* key);
     // Copies a rectangle (nullptr: all) of this surface to 'point' (nullptr: 0, 0) of the destination, never
     // stretched and not clipped here. A key makes DirectDraw-to-DirectDraw copies skip that colour (a
     // DirectDraw source's own key wins); copies through GDI copy every pixel.
-    BOOL BlitSurface(CDrawSurface& destination, const POINT* point, const RECT* sourceRect, const COLORREF* key);
+    BOOL BlitSurface(CDrawSurface& destination, const POINT* point, const RECT* sourceRect,
+                     const COLORREF* key);
     BOOL BlitToDirectDraw(IDirectDrawSurface4* destination, const POINT* point, const RECT* sourceRect,
                           const COLORREF* key);
     BOOL BlitToDC(CDC* destination, const POINT* point, const RECT* sourceRect, const COLORREF* key);
@@ -55,7 +58,7 @@ public:
     void ReleaseDC(CDC* dc);
     void Release();
 
-private:
+  private:
     void MakeEffects();
     BOOL ReadDescription();
     BOOL CreateOffscreen(IDirectDraw4* directDraw, int width, int height);

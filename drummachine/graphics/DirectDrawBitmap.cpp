@@ -8,8 +8,10 @@
 
 IDirectDrawSurface4* LoadBitmapSurface(IDirectDraw4* directDraw, LPCSTR bitmap, int width, int height,
                                        HINSTANCE module) {
-    if (directDraw == nullptr) return nullptr;
-    auto image = static_cast<HBITMAP>(LoadImageA(module, bitmap, IMAGE_BITMAP, width, height, LR_CREATEDIBSECTION));
+    if (directDraw == nullptr)
+        return nullptr;
+    auto image =
+        static_cast<HBITMAP>(LoadImageA(module, bitmap, IMAGE_BITMAP, width, height, LR_CREATEDIBSECTION));
     if (image == nullptr)
         image = static_cast<HBITMAP>(
             LoadImageA(module, bitmap, IMAGE_BITMAP, width, height, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -42,8 +44,10 @@ IDirectDrawSurface4* LoadBitmapSurface(IDirectDraw4* directDraw, LPCSTR bitmap, 
     return surface;
 }
 
-HRESULT CopyBitmapToSurface(IDirectDrawSurface4* surface, HBITMAP bitmap, int x, int y, int width, int height) {
-    if (bitmap == nullptr || surface == nullptr) return E_FAIL;
+HRESULT CopyBitmapToSurface(IDirectDrawSurface4* surface, HBITMAP bitmap, int x, int y, int width,
+                            int height) {
+    if (bitmap == nullptr || surface == nullptr)
+        return E_FAIL;
     surface->Restore();
     HDC image = CreateCompatibleDC(nullptr);
     if (image == nullptr) {
@@ -56,8 +60,10 @@ HRESULT CopyBitmapToSurface(IDirectDrawSurface4* surface, HBITMAP bitmap, int x,
     }
     BITMAP info{};
     GetObjectA(bitmap, sizeof(info), &info);
-    if (width == 0) width = info.bmWidth;
-    if (height == 0) height = info.bmHeight;
+    if (width == 0)
+        width = info.bmWidth;
+    if (height == 0)
+        height = info.bmHeight;
     DDSURFACEDESC2 description{};
     description.dwSize = kDDSurfaceDesc2Size32;
     description.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
@@ -65,8 +71,8 @@ HRESULT CopyBitmapToSurface(IDirectDrawSurface4* surface, HBITMAP bitmap, int x,
     HDC target = nullptr;
     HRESULT result = surface->GetDC(&target);
     if (result == DD_OK) {
-        if (!StretchBlt(target, 0, 0, int(description.dwWidth), int(description.dwHeight), image, x, y, width, height,
-                        SRCCOPY))
+        if (!StretchBlt(target, 0, 0, int(description.dwWidth), int(description.dwHeight), image, x, y, width,
+                        height, SRCCOPY))
             result = E_FAIL;
         surface->ReleaseDC(target);
     }
@@ -75,12 +81,14 @@ HRESULT CopyBitmapToSurface(IDirectDrawSurface4* surface, HBITMAP bitmap, int x,
 }
 
 DWORD MatchSurfaceColor(IDirectDrawSurface4* surface, COLORREF colour) {
-    if (surface == nullptr) return CLR_INVALID;
+    if (surface == nullptr)
+        return CLR_INVALID;
     COLORREF kept = CLR_INVALID;
     bool written = false;
     HDC dc = nullptr;
     if (colour != CLR_INVALID) {
-        if (surface->GetDC(&dc) != DD_OK) return CLR_INVALID; // the word at (0, 0) would not be this colour
+        if (surface->GetDC(&dc) != DD_OK)
+            return CLR_INVALID; // the word at (0, 0) would not be this colour
         kept = GetPixel(dc, 0, 0);
         SetPixel(dc, 0, 0, colour);
         surface->ReleaseDC(dc);
@@ -95,7 +103,8 @@ DWORD MatchSurfaceColor(IDirectDrawSurface4* surface, COLORREF colour) {
     if (locked == DD_OK) {
         std::memcpy(&result, description.lpSurface, sizeof(result));
         const DWORD bits = description.ddpfPixelFormat.dwRGBBitCount;
-        if (bits < 32) result &= (DWORD(1) << bits) - 1;
+        if (bits < 32)
+            result &= (DWORD(1) << bits) - 1;
         surface->Unlock(nullptr);
     }
     if (written && surface->GetDC(&dc) == DD_OK) {

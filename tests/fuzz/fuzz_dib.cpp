@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     CMemFile file(data, UINT(size));
     CDIB dib;
-    if (!dib.Read(file)) return 0;
+    if (!dib.Read(file))
+        return 0;
     dib.Draw(&canvas.dc, -3, 2);
     dib.DrawPart(&canvas.dc, 1, 1, 9, 7, 2, 1);
     dib.DrawStretched(&canvas.dc, 0, 0, 23, 17, 1, 0, dib.GetWidth(), dib.GetHeight());

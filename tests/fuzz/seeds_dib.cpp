@@ -1,5 +1,5 @@
-// Writes a starting corpus for fuzz_dib into the folder given: small BMP files of 1, 4, 8, 16, 24 and 32 bits,
-// bottom-up and top-down, with Windows and OS/2 headers.
+// Writes a starting corpus for fuzz_dib into the folder given: small BMP files of 1, 4, 8, 16, 24 and 32
+// bits, bottom-up and top-down, with Windows and OS/2 headers.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -8,7 +8,8 @@
 namespace {
 
 void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    for (int i = 0; i < size; ++i)
+        bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
 }
 
 std::vector<std::uint8_t> Bmp(int width, int height, int bits, bool topDown, bool os2) {
@@ -33,21 +34,25 @@ std::vector<std::uint8_t> Bmp(int width, int height, int bits, bool topDown, boo
         Put(bytes, 26, 1, 2);
         Put(bytes, 28, std::uint32_t(bits), 2);
     }
-    for (std::size_t i = 0; i < colours * entry; ++i) bytes[14 + header + i] = std::uint8_t(i * 7);
-    for (std::size_t i = offset; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 13);
+    for (std::size_t i = 0; i < colours * entry; ++i)
+        bytes[14 + header + i] = std::uint8_t(i * 7);
+    for (std::size_t i = offset; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 13);
     return bytes;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 2;
+    if (argc < 2)
+        return 2;
     const std::string folder = argv[1];
     int index = 0;
     for (int bits : {1, 4, 8, 16, 24, 32})
         for (bool topDown : {false, true})
             for (bool os2 : {false, true}) {
-                if (os2 && (topDown || bits > 24 || bits == 16)) continue;
+                if (os2 && (topDown || bits > 24 || bits == 16))
+                    continue;
                 const std::vector<std::uint8_t> bytes = Bmp(5 + bits % 3, 3, bits, topDown, os2);
                 std::ofstream out(folder + "/seed_" + std::to_string(index++) + ".bmp", std::ios::binary);
                 out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -76,7 +76,8 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& picture, const BmpOptions& op
         const int stored = options.topDown ? y : picture.height - 1 - y;
         std::uint8_t* row = bytes.data() + offset + std::size_t(stored) * stride;
         for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t v = picture.values[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+            const std::uint32_t v =
+                picture.values[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
             switch (picture.bits) {
             case 1:
                 row[x / 8] |= std::uint8_t((v & 1) << (7 - x % 8));

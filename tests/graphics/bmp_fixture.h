@@ -14,8 +14,8 @@ namespace graphics_test {
 struct Picture {
     int width = 0;
     int height = 0;
-    int bits = 24;                  // 1, 4, 8, 16 (5-5-5), 24 or 32
-    std::vector<RGBQUAD> palette;   // indexed pictures
+    int bits = 24;                     // 1, 4, 8, 16 (5-5-5), 24 or 32
+    std::vector<RGBQUAD> palette;      // indexed pictures
     std::vector<std::uint32_t> values; // per pixel, top row first: palette index or 0x00RRGGBB
 
     COLORREF ColourAt(int x, int y) const {
@@ -37,7 +37,7 @@ Picture Pattern(int width, int height, int bits);
 
 struct BmpOptions {
     bool topDown = false;
-    bool os2 = false;        // 12-byte core header and 3-byte palette entries
+    bool os2 = false;          // 12-byte core header and 3-byte palette entries
     std::uint32_t clrUsed = 0; // written as biClrUsed (Windows headers)
 };
 
@@ -49,13 +49,13 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 
 // A folder of its own under the system's temporary folder, removed with the object.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

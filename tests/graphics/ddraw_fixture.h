@@ -8,7 +8,7 @@
 namespace graphics_test {
 
 class DirectDrawTest : public testing::Test {
-protected:
+  protected:
     IDirectDraw4* dd = nullptr;
     int liveBefore = 0;
 
@@ -23,8 +23,10 @@ protected:
     void TearDown() override {
         platform::DirectDrawHooks::SetVideoMemoryFull(false);
         platform::DirectDrawHooks::SetBlitterBusy(0);
-        if (dd != nullptr) dd->Release();
-        EXPECT_EQ(platform::DirectDrawHooks::LiveObjects(), liveBefore) << "a surface or clipper was not released";
+        if (dd != nullptr)
+            dd->Release();
+        EXPECT_EQ(platform::DirectDrawHooks::LiveObjects(), liveBefore)
+            << "a surface or clipper was not released";
     }
 
     IDirectDrawSurface4* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
@@ -41,7 +43,8 @@ protected:
 
     static COLORREF PixelAt(IDirectDrawSurface4* surface, int x, int y) {
         HDC dc = nullptr;
-        if (surface->GetDC(&dc) != DD_OK) return CLR_INVALID;
+        if (surface->GetDC(&dc) != DD_OK)
+            return CLR_INVALID;
         const COLORREF colour = GetPixel(dc, x, y);
         surface->ReleaseDC(dc);
         return colour;

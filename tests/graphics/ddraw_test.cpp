@@ -98,7 +98,8 @@ TEST_P(DirectDrawBlit, KeysSkipTheKeyColourOnlyWhenAsked) {
     Paint(target, {0, 0, 8, 8}, RGB(0, 0, 90));
     const DWORD magenta = 0xFF00FF;
     DDCOLORKEY key{magenta, magenta};
-    if (c.ownKey) source->SetColorKey(DDCKEY_SRCBLT, &key);
+    if (c.ownKey)
+        source->SetColorKey(DDCKEY_SRCBLT, &key);
     DDBLTFX fx{};
     fx.dwSize = sizeof(fx);
     fx.dwROP = SRCCOPY;
@@ -112,13 +113,13 @@ TEST_P(DirectDrawBlit, KeysSkipTheKeyColourOnlyWhenAsked) {
     target->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, DirectDrawBlit,
-    testing::Values(BlitCase{"PlainCopy", false, DDBLT_ROP, RGB(255, 0, 255)},
-                    BlitCase{"OwnKey", true, DDBLT_ROP | DDBLT_KEYSRC, RGB(0, 0, 90)},
-                    BlitCase{"OwnKeyNotAskedFor", true, DDBLT_ROP, RGB(255, 0, 255)},
-                    BlitCase{"OverrideKey", false, DDBLT_ROP | DDBLT_KEYSRCOVERRIDE, RGB(0, 0, 90)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, DirectDrawBlit,
+                         testing::Values(BlitCase{"PlainCopy", false, DDBLT_ROP, RGB(255, 0, 255)},
+                                         BlitCase{"OwnKey", true, DDBLT_ROP | DDBLT_KEYSRC, RGB(0, 0, 90)},
+                                         BlitCase{"OwnKeyNotAskedFor", true, DDBLT_ROP, RGB(255, 0, 255)},
+                                         BlitCase{"OverrideKey", false, DDBLT_ROP | DDBLT_KEYSRCOVERRIDE,
+                                                  RGB(0, 0, 90)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectDrawTest, BlitsStretchFailOutsideTheSurfaceAndWhileTheBlitterIsBusy) {
     IDirectDrawSurface4* source = Offscreen(2, 1);

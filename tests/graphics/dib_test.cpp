@@ -17,7 +17,7 @@ using namespace graphics_test;
 namespace {
 
 class DibTest : public testing::Test {
-protected:
+  protected:
     std::vector<platform::MessageBoxRequest> boxes;
     void SetUp() override {
         platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
@@ -46,7 +46,8 @@ TEST_F(DibTest, ANewDibIsABlack16By16GreyPalettePicture) {
     EXPECT_EQ(entry.rgbBlue, 128);
     EXPECT_EQ(entry.rgbReserved, 0);
     ASSERT_EQ(dib.GetBitsSize(), 256u);
-    for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(dib.GetBits()[i], 0);
+    for (std::size_t i = 0; i < 256; ++i)
+        EXPECT_EQ(dib.GetBits()[i], 0);
     CRuntimeClass* made = CRuntimeClass::FromName("CDIB");
     ASSERT_NE(made, nullptr);
     std::unique_ptr<CObject> object(made->CreateObject());
@@ -79,20 +80,21 @@ TEST_P(DibFile, DecodesToTheWrittenPixels) {
     int wrong = 0;
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 11; ++x)
-            if (canvas.At(x, y) != picture.ColourAt(x, y) && ++wrong < 4) ADD_FAILURE() << x << "," << y;
+            if (canvas.At(x, y) != picture.ColourAt(x, y) && ++wrong < 4)
+                ADD_FAILURE() << x << "," << y;
     Unwrap(dc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DibFile,
-                         testing::Values(Layout{"Mono", 1, false, false}, Layout{"MonoTopDown", 1, true, false},
-                                         Layout{"Sixteen", 4, false, false}, Layout{"SixteenTopDown", 4, true, false},
-                                         Layout{"Palette", 8, false, false}, Layout{"PaletteTopDown", 8, true, false},
-                                         Layout{"TrueColour", 24, false, false},
-                                         Layout{"TrueColourTopDown", 24, true, false},
-                                         Layout{"HighColour", 16, false, false}, Layout{"Xrgb", 32, true, false},
-                                         Layout{"Os2Sixteen", 4, false, true}, Layout{"Os2Palette", 8, false, true},
-                                         Layout{"Os2TrueColour", 24, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DibFile,
+    testing::Values(Layout{"Mono", 1, false, false}, Layout{"MonoTopDown", 1, true, false},
+                    Layout{"Sixteen", 4, false, false}, Layout{"SixteenTopDown", 4, true, false},
+                    Layout{"Palette", 8, false, false}, Layout{"PaletteTopDown", 8, true, false},
+                    Layout{"TrueColour", 24, false, false}, Layout{"TrueColourTopDown", 24, true, false},
+                    Layout{"HighColour", 16, false, false}, Layout{"Xrgb", 32, true, false},
+                    Layout{"Os2Sixteen", 4, false, true}, Layout{"Os2Palette", 8, false, true},
+                    Layout{"Os2TrueColour", 24, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Malformed {
     const char* name;
@@ -100,8 +102,12 @@ struct Malformed {
     std::vector<std::uint8_t> (*make)();
 };
 
-std::vector<std::uint8_t> Good() { return EncodeBmp(Pattern(9, 5, 8)); }
-std::vector<std::uint8_t> Os2() { return EncodeBmp(Pattern(9, 5, 8), {false, true, 0}); }
+std::vector<std::uint8_t> Good() {
+    return EncodeBmp(Pattern(9, 5, 8));
+}
+std::vector<std::uint8_t> Os2() {
+    return EncodeBmp(Pattern(9, 5, 8), {false, true, 0});
+}
 
 class MalformedDibFile : public DibTest, public testing::WithParamInterface<Malformed> {};
 
@@ -121,99 +127,99 @@ TEST_P(MalformedDibFile, ShowsItsMessageAndKeepsTheOldPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, MalformedDibFile,
-    testing::Values(
-        Malformed{"ShortFileHeader", "Fehler beim Lesen des Dateivorspannes der Hintergrund-Bitmap-Datei!",
-                  [] { return std::vector<std::uint8_t>(10, 'B'); }},
-        Malformed{"NotBM", "Keine Bitmap-Datei",
-                  [] {
-                      auto b = Good();
-                      b[1] = 'A';
-                      return b;
-                  }},
-        Malformed{"ShortInfoHeader", "Fehler beim Lesen des BITMAPINFOHEADER",
-                  [] {
-                      auto b = Good();
-                      b.resize(40);
-                      return b;
-                  }},
-        Malformed{"HeaderOfSixteenBytes", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 14, 16);
-                      return b;
-                  }},
-        Malformed{"VersionFiveHeader", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 14, 124);
-                      return b;
-                  }},
-        Malformed{"RunLengthCompressed", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 30, BI_RLE8);
-                      return b;
-                  }},
-        Malformed{"NegativeWidth", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 18, std::uint32_t(-9));
-                      return b;
-                  }},
-        Malformed{"SevenBitsPerPixel", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put16(b, 28, 7);
-                      return b;
-                  }},
-        Malformed{"ColourCountAbove256", "Fehler beim Lesen der Farbtabelle!",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 46, 300);
-                      return b;
-                  }},
-        Malformed{"ColourCountAboveWhatTheBitsIndex", "Fehler beim Lesen der Farbtabelle!",
-                  [] {
-                      auto b = EncodeBmp(Pattern(9, 5, 1));
-                      Put32(b, 46, 3);
-                      return b;
-                  }},
-        Malformed{"ShortColourTable", "Fehler beim Lesen der Farbtabelle!",
-                  [] {
-                      auto b = Good();
-                      b.resize(54 + 100);
-                      return b;
-                  }},
-        Malformed{"ShortOs2Triples", "Fehler beim Lesen der RGBTRIPLE!",
-                  [] {
-                      auto b = Os2();
-                      b.resize(26 + 100);
-                      return b;
-                  }},
-        Malformed{"ShortPixels", "Fehler beim Lesen der Bildbit's",
-                  [] {
-                      auto b = Good();
-                      b.pop_back();
-                      return b;
-                  }},
-        Malformed{"PixelOffsetPastTheEnd", "Fehler beim Lesen der Bildbit's",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 10, 0xFFFFFFF0);
-                      return b;
-                  }},
-        Malformed{"HugeHeightSmallFile", "Fehler beim Lesen der Bildbit's",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 22, 65535);
-                      return b;
-                  }},
-        Malformed{"HeightBeyondTheSupportedRange", "Datei hat kein Windows oder PM DIB-Format",
-                  [] {
-                      auto b = Good();
-                      Put32(b, 22, 0x80000000u);
-                      return b;
-                  }}),
+    testing::Values(Malformed{"ShortFileHeader",
+                              "Fehler beim Lesen des Dateivorspannes der Hintergrund-Bitmap-Datei!",
+                              [] { return std::vector<std::uint8_t>(10, 'B'); }},
+                    Malformed{"NotBM", "Keine Bitmap-Datei",
+                              [] {
+                                  auto b = Good();
+                                  b[1] = 'A';
+                                  return b;
+                              }},
+                    Malformed{"ShortInfoHeader", "Fehler beim Lesen des BITMAPINFOHEADER",
+                              [] {
+                                  auto b = Good();
+                                  b.resize(40);
+                                  return b;
+                              }},
+                    Malformed{"HeaderOfSixteenBytes", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 14, 16);
+                                  return b;
+                              }},
+                    Malformed{"VersionFiveHeader", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 14, 124);
+                                  return b;
+                              }},
+                    Malformed{"RunLengthCompressed", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 30, BI_RLE8);
+                                  return b;
+                              }},
+                    Malformed{"NegativeWidth", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 18, std::uint32_t(-9));
+                                  return b;
+                              }},
+                    Malformed{"SevenBitsPerPixel", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put16(b, 28, 7);
+                                  return b;
+                              }},
+                    Malformed{"ColourCountAbove256", "Fehler beim Lesen der Farbtabelle!",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 46, 300);
+                                  return b;
+                              }},
+                    Malformed{"ColourCountAboveWhatTheBitsIndex", "Fehler beim Lesen der Farbtabelle!",
+                              [] {
+                                  auto b = EncodeBmp(Pattern(9, 5, 1));
+                                  Put32(b, 46, 3);
+                                  return b;
+                              }},
+                    Malformed{"ShortColourTable", "Fehler beim Lesen der Farbtabelle!",
+                              [] {
+                                  auto b = Good();
+                                  b.resize(54 + 100);
+                                  return b;
+                              }},
+                    Malformed{"ShortOs2Triples", "Fehler beim Lesen der RGBTRIPLE!",
+                              [] {
+                                  auto b = Os2();
+                                  b.resize(26 + 100);
+                                  return b;
+                              }},
+                    Malformed{"ShortPixels", "Fehler beim Lesen der Bildbit's",
+                              [] {
+                                  auto b = Good();
+                                  b.pop_back();
+                                  return b;
+                              }},
+                    Malformed{"PixelOffsetPastTheEnd", "Fehler beim Lesen der Bildbit's",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 10, 0xFFFFFFF0);
+                                  return b;
+                              }},
+                    Malformed{"HugeHeightSmallFile", "Fehler beim Lesen der Bildbit's",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 22, 65535);
+                                  return b;
+                              }},
+                    Malformed{"HeightBeyondTheSupportedRange", "Datei hat kein Windows oder PM DIB-Format",
+                              [] {
+                                  auto b = Good();
+                                  Put32(b, 22, 0x80000000u);
+                                  return b;
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DibTest, SizeFieldOfTheFileHeaderIsNotTrustedForThePixels) {
@@ -300,7 +306,7 @@ TEST_F(DibTest, KeyedDrawingLeavesMagentaOutAndGreyDrawingAveragesTheChannels) {
     TestCanvas canvas(10, 10, RGB(7, 7, 7));
     auto dc = Wrap(canvas);
     dib.DrawKeyed(dc.get(), 2, 3);
-    EXPECT_EQ(canvas.At(2, 3), RGB(7, 7, 7)); // magenta: what lay under shows
+    EXPECT_EQ(canvas.At(2, 3), RGB(7, 7, 7));          // magenta: what lay under shows
     EXPECT_EQ(canvas.At(3, 3), RGB(0x10, 0x20, 0x30)); // the top row at y
     EXPECT_EQ(canvas.At(2, 4), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(3, 4), RGB(7, 7, 7));

@@ -1,5 +1,5 @@
-// Loading bitmaps into DirectDraw surfaces, copying bitmaps onto them, matching colours to pixel values, and the
-// DirectDraw error texts.
+// Loading bitmaps into DirectDraw surfaces, copying bitmaps onto them, matching colours to pixel values, and
+// the DirectDraw error texts.
 #include <string>
 
 #include "bmp_fixture.h"
@@ -34,17 +34,19 @@ TEST_P(ColourMatch, AnswersThePixelValueAndLeavesPixelZeroAsItWas) {
     surface->Release();
 }
 
-constexpr DWORD Rgb565(int r, int g, int b) { return DWORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
+constexpr DWORD Rgb565(int r, int g, int b) {
+    return DWORD(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, ColourMatch,
-    testing::Values(MatchCase{"Black32", 32, RGB(0, 0, 0), 0}, MatchCase{"White32", 32, RGB(255, 255, 255), 0xFFFFFF},
-                    MatchCase{"Magenta32", 32, RGB(255, 0, 255), 0xFF00FF},
-                    MatchCase{"Skin32", 32, RGB(25, 38, 55), 0x192637},
-                    MatchCase{"White16", 16, RGB(255, 255, 255), 0xFFFF},
-                    MatchCase{"Magenta16", 16, RGB(255, 0, 255), Rgb565(255, 0, 255)},
-                    MatchCase{"Skin16", 16, RGB(25, 38, 55), Rgb565(25, 38, 55)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Colours, ColourMatch,
+                         testing::Values(MatchCase{"Black32", 32, RGB(0, 0, 0), 0},
+                                         MatchCase{"White32", 32, RGB(255, 255, 255), 0xFFFFFF},
+                                         MatchCase{"Magenta32", 32, RGB(255, 0, 255), 0xFF00FF},
+                                         MatchCase{"Skin32", 32, RGB(25, 38, 55), 0x192637},
+                                         MatchCase{"White16", 16, RGB(255, 255, 255), 0xFFFF},
+                                         MatchCase{"Magenta16", 16, RGB(255, 0, 255), Rgb565(255, 0, 255)},
+                                         MatchCase{"Skin16", 16, RGB(25, 38, 55), Rgb565(25, 38, 55)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectDrawTest, MatchingTheInvalidColourOnlyReadsAndAnUnreachableSurfaceGivesInvalid) {
     platform::SetDisplayBitsPerPixel(16);
@@ -136,18 +138,21 @@ TEST(DirectDrawErrorText, NamedCodesGiveTheirSentencesAndOthersTheUnknownText) {
         {DDERR_OUTOFMEMORY, "DirectDraw does not have enough memory to perform the operation."},
         {DDERR_OUTOFVIDEOMEMORY, "DirectDraw does not have enough display memory to perform the operation."},
         {DDERR_INVALIDOBJECT, "DirectDraw received a pointer that was an invalid DirectDraw object."},
-        {DDERR_INVALIDCAPS, "One or more of the capability bits passed to the callback function are incorrect."},
+        {DDERR_INVALIDCAPS,
+         "One or more of the capability bits passed to the callback function are incorrect."},
         {DDERR_NOCOOPERATIVELEVELSET,
          "A create function is called without the IDirectDraw2::SetCooperativeLevel method being called."},
         {DDERR_EXCLUSIVEMODEALREADYSET,
          "An attempt was made to set the cooperative level when it was already set to exclusive."},
-        {DDERR_HWNDALREADYSET, "The DirectDraw cooperative level window handle has already been set. It cannot be "
-                               "reset while the process has surfaces or palettes created."},
-        {DDERR_HWNDSUBCLASSED, "DirectDraw is prevented from restoring state because the DirectDraw cooperative "
-                               "level window handle has been subclassed."},
+        {DDERR_HWNDALREADYSET,
+         "The DirectDraw cooperative level window handle has already been set. It cannot be "
+         "reset while the process has surfaces or palettes created."},
+        {DDERR_HWNDSUBCLASSED,
+         "DirectDraw is prevented from restoring state because the DirectDraw cooperative "
+         "level window handle has been subclassed."},
         {DDERR_PRIMARYSURFACEALREADYEXISTS, "This process has already created a primary surface."},
-        {DDERR_NODIRECTDRAWHW,
-         "Hardware-only DirectDraw object creation is not possible; the driver does not support any hardware."},
+        {DDERR_NODIRECTDRAWHW, "Hardware-only DirectDraw object creation is not possible; the driver does "
+                               "not support any hardware."},
         {DDERR_SURFACELOST, "Access to the surface is refused because the surface memory is gone. The "
                             "DirectDrawSurface object representing this surface should have the "
                             "IDirectDrawSurface3::Restore method called on it."},
@@ -157,7 +162,8 @@ TEST(DirectDrawErrorText, NamedCodesGiveTheirSentencesAndOthersTheUnknownText) {
         {MAKE_DDHRESULT(181), "unknown direct draw error code"},
         {S_OK + 1, "unknown direct draw error code"},
     };
-    for (const TextCase& c : cases) EXPECT_STREQ(DirectDrawErrorText(c.code), c.text) << std::hex << c.code;
+    for (const TextCase& c : cases)
+        EXPECT_STREQ(DirectDrawErrorText(c.code), c.text) << std::hex << c.code;
 }
 
 } // namespace

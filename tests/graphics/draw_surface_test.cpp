@@ -14,7 +14,7 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 class DrawSurfaceTest : public DirectDrawTest {
-protected:
+  protected:
     TestCanvas referenceCanvas{1, 1};
     CDC reference;
     void SetUp() override {
@@ -41,7 +41,8 @@ protected:
     static int Count(CDrawSurface& surface, COLORREF colour) {
         int count = 0;
         for (int y = 0; y < surface.GetHeight(); ++y)
-            for (int x = 0; x < surface.GetWidth(); ++x) count += At(surface, x, y) == colour;
+            for (int x = 0; x < surface.GetWidth(); ++x)
+                count += At(surface, x, y) == colour;
         return count;
     }
 };

@@ -29,17 +29,15 @@ TEST_P(RasterOperation, CombinesSourceDestinationAndBrushBitwise) {
     DeleteObject(brush);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rops, RasterOperation,
-                         testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x00F0F0}, RopCase{"SrcPaint", SRCPAINT, 0x0FFFF0},
-                                         RopCase{"SrcAnd", SRCAND, 0x0000F0}, RopCase{"SrcInvert", SRCINVERT, 0x0FFF00},
-                                         RopCase{"NotSrcCopy", NOTSRCCOPY, 0xFF0F0F},
-                                         RopCase{"PatCopy", PATCOPY, 0x3C3C3C},
-                                         RopCase{"PatInvert", PATINVERT, 0x3333CC},
-                                         RopCase{"DstInvert", DSTINVERT, 0xF0F00F},
-                                         RopCase{"Blackness", BLACKNESS, 0x000000},
-                                         RopCase{"Whiteness", WHITENESS, 0xFFFFFF},
-                                         RopCase{"MergeCopy", MERGECOPY, 0x003030}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rops, RasterOperation,
+    testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x00F0F0}, RopCase{"SrcPaint", SRCPAINT, 0x0FFFF0},
+                    RopCase{"SrcAnd", SRCAND, 0x0000F0}, RopCase{"SrcInvert", SRCINVERT, 0x0FFF00},
+                    RopCase{"NotSrcCopy", NOTSRCCOPY, 0xFF0F0F}, RopCase{"PatCopy", PATCOPY, 0x3C3C3C},
+                    RopCase{"PatInvert", PATINVERT, 0x3333CC}, RopCase{"DstInvert", DSTINVERT, 0xF0F00F},
+                    RopCase{"Blackness", BLACKNESS, 0x000000}, RopCase{"Whiteness", WHITENESS, 0xFFFFFF},
+                    RopCase{"MergeCopy", MERGECOPY, 0x003030}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bitmaps, CompatibleBitmapOfAFreshMemoryDCIsMonochromeButOfAColourDCIsNot) {
     HDC memory = CreateCompatibleDC(nullptr);
@@ -108,9 +106,11 @@ TEST(Bitmaps, StretchBltScalesByNearestNeighbourAndMirrorsNegativeSizes) {
 
 TEST(Bitmaps, OverlappingCopyWithinOneBitmapReadsBeforeWriting) {
     TestCanvas canvas(4, 4);
-    for (int y = 0; y < 4; ++y) SetPixel(canvas.dc(), 0, y, RGB(y * 50, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        SetPixel(canvas.dc(), 0, y, RGB(y * 50, 0, 0));
     BitBlt(canvas.dc(), 0, 1, 1, 3, canvas.dc(), 0, 0, SRCCOPY);
-    for (int y = 1; y < 4; ++y) EXPECT_EQ(canvas.At(0, y), RGB((y - 1) * 50, 0, 0)) << y;
+    for (int y = 1; y < 4; ++y)
+        EXPECT_EQ(canvas.At(0, y), RGB((y - 1) * 50, 0, 0)) << y;
 }
 
 TEST(Drawing, LinesLeaveOutTheirEndPixel) {
@@ -188,7 +188,8 @@ TEST(Regions, CombineAndTestPoints) {
     HRGN same = CreateRectRgn(0, 0, 0, 0);
     CombineRgn(same, b, a, RGN_OR);
     EXPECT_TRUE(EqualRgn(result, same));
-    for (HRGN r : {a, b, result, same}) DeleteObject(r);
+    for (HRGN r : {a, b, result, same})
+        DeleteObject(r);
 }
 
 BITMAPINFO* Header(std::vector<std::uint8_t>& storage, int width, int height, int bits, int colours) {
@@ -207,7 +208,8 @@ TEST(Dibs, StretchDIBitsCountsSourceRowsOfABottomUpDIBFromTheBottom) {
     std::vector<std::uint8_t> storage;
     BITMAPINFO* info = Header(storage, 1, 4, 8, 4);
     auto* table = reinterpret_cast<RGBQUAD*>(storage.data() + 40);
-    for (int i = 0; i < 4; ++i) table[i] = {0, 0, BYTE(i * 80), 0};
+    for (int i = 0; i < 4; ++i)
+        table[i] = {0, 0, BYTE(i * 80), 0};
     // Stored rows bottom first: row values 0, 1, 2, 3 from the bottom.
     const std::uint8_t bits[16] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
     TestCanvas canvas(1, 4);
@@ -228,7 +230,9 @@ TEST(Dibs, HeadersAnnouncingMoreThanTheyHoldDrawNothing) {
     info = Header(storage, 2, 2, 8, 0);
     info->bmiHeader.biCompression = BI_RLE8;
     EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 2, 2, 0, 0, 2, 2, bits, info, DIB_RGB_COLORS, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(nullptr, 0, 0, 2, 2, 0, 0, 2, 2, bits, Header(storage, 2, 2, 24, 0), DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_EQ(StretchDIBits(nullptr, 0, 0, 2, 2, 0, 0, 2, 2, bits, Header(storage, 2, 2, 24, 0),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
     EXPECT_EQ(canvas.Count({0, 0, 2, 2}, RGB(9, 9, 9)), 4);
 }
 
@@ -236,7 +240,8 @@ TEST(Dibs, GetDIBitsAndSetDIBitsRoundTripTwentyFourBitRows) {
     TestCanvas canvas(3, 2);
     HDC dc = canvas.dc();
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) SetPixel(dc, x, y, RGB(x * 40, y * 90, 7));
+        for (int x = 0; x < 3; ++x)
+            SetPixel(dc, x, y, RGB(x * 40, y * 90, 7));
     std::vector<std::uint8_t> storage;
     BITMAPINFO* info = Header(storage, 3, -2, 24, 0);
     std::vector<std::uint8_t> rows(2 * 12);

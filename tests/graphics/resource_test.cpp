@@ -40,8 +40,8 @@ TEST_P(BmpFile, LoadsWithTheWrittenPixelsAsDibSectionAndAsDeviceBitmap) {
     const Picture picture = Pattern(13, 7, layout.bits);
     TempFolder folder;
     const std::string path = folder.Write("picture.bmp", EncodeBmp(picture, {layout.topDown, layout.os2, 0}));
-    auto section = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    auto section = static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     ASSERT_NE(section, nullptr);
     BITMAP info{};
     GetObject(section, sizeof(info), &info);
@@ -50,7 +50,8 @@ TEST_P(BmpFile, LoadsWithTheWrittenPixelsAsDibSectionAndAsDeviceBitmap) {
     EXPECT_EQ(info.bmBitsPixel, layout.bits);
     EXPECT_NE(info.bmBits, nullptr);
     ExpectPixels(section, picture);
-    auto device = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    auto device =
+        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(device, nullptr);
     GetObject(device, sizeof(info), &info);
     EXPECT_EQ(info.bmBitsPixel, 32);
@@ -59,15 +60,16 @@ TEST_P(BmpFile, LoadsWithTheWrittenPixelsAsDibSectionAndAsDeviceBitmap) {
     DeleteObject(device);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BmpFile,
-                         testing::Values(Layout{"Mono", 1, false, false}, Layout{"MonoTopDown", 1, true, false},
-                                         Layout{"Sixteen", 4, false, false}, Layout{"SixteenTopDown", 4, true, false},
-                                         Layout{"Palette", 8, false, false}, Layout{"PaletteTopDown", 8, true, false},
-                                         Layout{"HighColour", 16, false, false}, Layout{"TrueColour", 24, false, false},
-                                         Layout{"TrueColourTopDown", 24, true, false}, Layout{"Xrgb", 32, false, false},
-                                         Layout{"Os2Mono", 1, false, true}, Layout{"Os2Palette", 8, false, true},
-                                         Layout{"Os2TrueColour", 24, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BmpFile,
+    testing::Values(Layout{"Mono", 1, false, false}, Layout{"MonoTopDown", 1, true, false},
+                    Layout{"Sixteen", 4, false, false}, Layout{"SixteenTopDown", 4, true, false},
+                    Layout{"Palette", 8, false, false}, Layout{"PaletteTopDown", 8, true, false},
+                    Layout{"HighColour", 16, false, false}, Layout{"TrueColour", 24, false, false},
+                    Layout{"TrueColourTopDown", 24, true, false}, Layout{"Xrgb", 32, false, false},
+                    Layout{"Os2Mono", 1, false, true}, Layout{"Os2Palette", 8, false, true},
+                    Layout{"Os2TrueColour", 24, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Damage {
     const char* name;
@@ -81,7 +83,8 @@ TEST_P(MalformedBmpFile, LoadsAsNothing) {
     GetParam().apply(bytes);
     TempFolder folder;
     const std::string path = folder.Write("broken.bmp", bytes);
-    EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION), nullptr);
+    EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION),
+              nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Damage{"NotBM", [](auto& b) { b[0] = 'X'; }},
                     Damage{"RowsCutShort", [](auto& b) { b.resize(b.size() - 1); }},
                     Damage{"OnlyFileHeader", [](auto& b) { b.resize(14); }},
-                    Damage{"PixelOffsetPastTheEnd", [](auto& b) { Put32(b, 10, std::uint32_t(b.size() + 1)); }},
+                    Damage{"PixelOffsetPastTheEnd",
+                           [](auto& b) { Put32(b, 10, std::uint32_t(b.size() + 1)); }},
                     Damage{"MoreColoursThanBitsIndex", [](auto& b) { Put32(b, 46, 300); }},
                     Damage{"UnknownHeaderSize", [](auto& b) { Put32(b, 14, 16); }},
                     Damage{"RunLengthCompressed", [](auto& b) { Put32(b, 30, BI_RLE8); }},
@@ -107,7 +111,8 @@ TEST(BmpFile, AskedForAnotherSizeItIsStretched) {
     const Picture picture = Pattern(4, 2, 24);
     TempFolder folder;
     const std::string path = folder.Write("small.bmp", EncodeBmp(picture));
-    auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 8, 4, LR_LOADFROMFILE));
+    auto bitmap =
+        static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 8, 4, LR_LOADFROMFILE));
     ASSERT_NE(bitmap, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -119,7 +124,7 @@ TEST(BmpFile, AskedForAnotherSizeItIsStretched) {
 }
 
 class Resources : public testing::Test {
-protected:
+  protected:
     static HMODULE Module() { return reinterpret_cast<HMODULE>(0x5000); }
     std::vector<std::uint8_t> dib;
     static constexpr char kWave[] = "RIFF....WAVE";
@@ -143,8 +148,8 @@ TEST_F(Resources, BitmapResourcesLoadAsDeviceBitmapsOrDibSections) {
     HBITMAP bitmap = LoadBitmapA(Module(), MAKEINTRESOURCEA(340));
     ASSERT_NE(bitmap, nullptr);
     ExpectPixels(bitmap, picture);
-    auto section = static_cast<HBITMAP>(LoadImageA(Module(), MAKEINTRESOURCEA(340), IMAGE_BITMAP, 0, 0,
-                                                   LR_CREATEDIBSECTION));
+    auto section = static_cast<HBITMAP>(
+        LoadImageA(Module(), MAKEINTRESOURCEA(340), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(section, nullptr);
     BITMAP info{};
     GetObject(section, sizeof(info), &info);

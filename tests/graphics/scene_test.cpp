@@ -1,6 +1,6 @@
-// One editor-like scene drawn through CDrawSurface with DirectDraw surfaces and with GDI surfaces: fills, a frame,
-// lines, a keyed copy of a digit picture, bold Arial text and a stretched 4-bit DIB. Both give the same PNG, in
-// the 32-bit and the 16-bit display format; a lost surface comes back without its picture.
+// One editor-like scene drawn through CDrawSurface with DirectDraw surfaces and with GDI surfaces: fills, a
+// frame, lines, a keyed copy of a digit picture, bold Arial text and a stretched 4-bit DIB. Both give the
+// same PNG, in the 32-bit and the 16-bit display format; a lost surface comes back without its picture.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,9 +34,11 @@ std::vector<std::uint8_t> FourBitDib() {
     picture.width = 8;
     picture.height = 4;
     picture.bits = 4;
-    for (int i = 0; i < 16; ++i) picture.palette.push_back({BYTE(i * 16), BYTE(i * 8), 0, 0});
+    for (int i = 0; i < 16; ++i)
+        picture.palette.push_back({BYTE(i * 16), BYTE(i * 8), 0, 0});
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) picture.values.push_back(std::uint32_t(x));
+        for (int x = 0; x < 8; ++x)
+            picture.values.push_back(std::uint32_t(x));
     return EncodeBmp(picture);
 }
 
@@ -112,14 +114,15 @@ std::vector<char> FileBytes(const std::string& path) {
 
 // The colour as the display format keeps it.
 COLORREF Displayed(COLORREF colour, int bits) {
-    if (bits == 32) return colour;
+    if (bits == 32)
+        return colour;
     auto five = [](int v) { return BYTE(((v >> 3) << 3) | ((v >> 3) >> 2)); };
     auto six = [](int v) { return BYTE(((v >> 2) << 2) | ((v >> 2) >> 4)); };
     return RGB(five(GetRValue(colour)), six(GetGValue(colour)), five(GetBValue(colour)));
 }
 
 class Scene : public DirectDrawTest, public testing::WithParamInterface<int> {
-protected:
+  protected:
     TempFolder folder;
     CDIB dib;
     void SetUp() override {
@@ -171,10 +174,12 @@ TEST_P(Scene, DirectDrawAndGdiDrawTheSamePicture) {
         EXPECT_EQ(image->ColorAt(111, 16), RGB(0, 0, 0));
         // The DIB stretched six times: column x of the picture covers 100 + 6x .. 105 + 6x.
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(image->ColorAt(100 + 6 * x + 3, 60), Displayed(RGB(0, BYTE(x * 8), BYTE(x * 16)), bits)) << x;
+            EXPECT_EQ(image->ColorAt(100 + 6 * x + 3, 60), Displayed(RGB(0, BYTE(x * 8), BYTE(x * 16)), bits))
+                << x;
         int textPixels = 0;
         for (int y = 18; y < 33; ++y)
-            for (int x = 12; x < 90; ++x) textPixels += image->ColorAt(x, y) == Displayed(kText, bits);
+            for (int x = 12; x < 90; ++x)
+                textPixels += image->ColorAt(x, y) == Displayed(kText, bits);
         EXPECT_GT(textPixels, 40);
     }
 }
@@ -187,7 +192,8 @@ TEST_P(Scene, ALostSurfaceIsRestoredWithoutItsPicture) {
     const platform::Image after = Capture(back);
     EXPECT_EQ(platform::DirectDrawHooks::RestoreCount(back.GetDirectDrawSurface()), 1);
     for (int y = 0; y < kHeight; y += 7)
-        for (int x = 0; x < kWidth; x += 7) ASSERT_EQ(after.ColorAt(x, y), RGB(0, 0, 0)) << x << "," << y;
+        for (int x = 0; x < kWidth; x += 7)
+            ASSERT_EQ(after.ColorAt(x, y), RGB(0, 0, 0)) << x << "," << y;
     // Drawing goes on as usual on the restored surface.
     const RECT all{0, 0, kWidth, kHeight};
     EXPECT_TRUE(back.FillSolid(&all, kSkin));

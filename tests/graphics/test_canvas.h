@@ -6,7 +6,7 @@
 namespace graphics_test {
 
 class TestCanvas {
-public:
+  public:
     TestCanvas(int width, int height, COLORREF background = RGB(0, 0, 0)) : width_(width), height_(height) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = 40;
@@ -41,11 +41,12 @@ public:
     int Count(RECT rect, COLORREF colour) const {
         int count = 0;
         for (LONG y = rect.top; y < rect.bottom; ++y)
-            for (LONG x = rect.left; x < rect.right; ++x) count += At(x, y) == colour;
+            for (LONG x = rect.left; x < rect.right; ++x)
+                count += At(x, y) == colour;
         return count;
     }
 
-private:
+  private:
     int width_, height_;
     void* bits_ = nullptr;
     HBITMAP bitmap_ = nullptr;

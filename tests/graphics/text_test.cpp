@@ -12,7 +12,8 @@ using graphics_test::TestCanvas;
 namespace {
 
 HFONT Arial(int height, int weight = FW_NORMAL) {
-    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 1, 2, ANTIALIASED_QUALITY, 0x22, "Arial");
+    return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 1, 2, ANTIALIASED_QUALITY, 0x22,
+                       "Arial");
 }
 
 // The columns that hold any non-background pixel.
@@ -30,7 +31,7 @@ RECT InkBox(const TestCanvas& canvas, COLORREF background) {
 }
 
 class Text : public testing::Test {
-protected:
+  protected:
     TestCanvas canvas{200, 60};
     HFONT font = Arial(-11);
     void SetUp() override {

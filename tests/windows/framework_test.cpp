@@ -13,7 +13,8 @@ namespace {
 
 void RegisterPlainClass(const char* name, UINT style) {
     WNDCLASSA existing;
-    if (GetClassInfoA(nullptr, name, &existing)) return;
+    if (GetClassInfoA(nullptr, name, &existing))
+        return;
     WNDCLASSA windowClass{};
     windowClass.style = style;
     windowClass.lpfnWndProc = DefWindowProcA; // the framework subclasses the window
@@ -22,14 +23,15 @@ void RegisterPlainClass(const char* name, UINT style) {
 }
 
 class EditorLikeWindow : public CWnd {
-public:
+  public:
     std::vector<std::string> calls;
     int createAnswer = 0;
     std::vector<UINT> commands;
 
     int OnCreate(LPCREATESTRUCT create) override {
         calls.push_back("create");
-        if (CWnd::OnCreate(create) == -1) return -1;
+        if (CWnd::OnCreate(create) == -1)
+            return -1;
         return createAnswer;
     }
     void OnSize(UINT, int width, int height) override {
@@ -66,8 +68,8 @@ public:
 TEST(FrameworkWindow, HandlersRunFromCreationOnAndMessagesReachThem) {
     RegisterPlainClass("FrameworkTestWnd", CS_OWNDC | CS_DBLCLKS);
     EditorLikeWindow window;
-    ASSERT_TRUE(window.CreateEx(WS_EX_TOOLWINDOW, "FrameworkTestWnd", "FrameworkTestWnd", WS_POPUP | WS_CHILD, 5, 62,
-                                80, 60, nullptr, nullptr));
+    ASSERT_TRUE(window.CreateEx(WS_EX_TOOLWINDOW, "FrameworkTestWnd", "FrameworkTestWnd", WS_POPUP | WS_CHILD,
+                                5, 62, 80, 60, nullptr, nullptr));
     EXPECT_EQ(window.calls, (std::vector<std::string>{"create", "size 80x60"}));
     EXPECT_EQ(CWnd::FromHandlePermanent(window.m_hWnd), &window);
     window.ShowWindow(SW_SHOW);
@@ -112,7 +114,7 @@ TEST(FrameworkWindow, DestroyingTheObjectDestroysItsWindow) {
 }
 
 class BandMenu : public CMenu {
-public:
+  public:
     std::vector<UINT> measured, drawn;
     void MeasureItem(LPMEASUREITEMSTRUCT measure) override {
         measured.push_back(measure->itemID);
@@ -122,7 +124,8 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT draw) override {
         drawn.push_back(draw->itemAction);
         CDC* dc = CDC::FromHandle(draw->hDC);
-        dc->FillSolidRect(&draw->rcItem, (draw->itemState & ODS_SELECTED) ? RGB(182, 222, 255) : RGB(25, 38, 55));
+        dc->FillSolidRect(&draw->rcItem,
+                          (draw->itemState & ODS_SELECTED) ? RGB(182, 222, 255) : RGB(25, 38, 55));
     }
 };
 
@@ -146,7 +149,8 @@ TEST(FrameworkMenu, OwnerDrawnItemsMeasureAndDrawThemselvesWhileTracked) {
 }
 
 TEST(FrameworkMenu, SubmenusOfAResourceMenuAreReachedThroughWrappers) {
-    static const char text[] = "POPUP Options\nITEM 32855 &Load DrumKit\nSEPARATOR\nITEM 32859 &Metronom\nEND\n";
+    static const char text[] =
+        "POPUP Options\nITEM 32855 &Load DrumKit\nSEPARATOR\nITEM 32859 &Metronom\nEND\n";
     static const platform::ResourceEntry table[] = {{4u, 684u, text, sizeof(text) - 1}};
     HMODULE module = reinterpret_cast<HMODULE>(0x6800);
     platform::RegisterModuleResources(module, table, 1);
@@ -167,7 +171,7 @@ TEST(FrameworkMenu, SubmenusOfAResourceMenuAreReachedThroughWrappers) {
 }
 
 class AboutDialog : public CDialog {
-public:
+  public:
     AboutDialog() : CDialog(112) {}
     bool initialised = false;
     BOOL OnInitDialog() override {

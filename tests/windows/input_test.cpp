@@ -8,12 +8,13 @@ using namespace windows_test;
 namespace {
 
 class Input : public testing::Test {
-protected:
+  protected:
     void SetUp() override { platform::UseVirtualClock(true); }
     void TearDown() override {
         ReleaseCapture();
         SetFocus(nullptr);
-        for (UINT key : {VK_SHIFT, VK_CONTROL}) platform::InjectKey(key, false);
+        for (UINT key : {VK_SHIFT, VK_CONTROL})
+            platform::InjectKey(key, false);
         platform::PumpMessages();
         platform::UseVirtualClock(false);
     }
@@ -63,8 +64,8 @@ TEST_P(DoubleClick, SecondPressBecomesDoubleClickOnlyWithinTimeAndDistance) {
     const ClickCase& c = GetParam();
     Recorder recorder;
     const std::string className = std::string("Click") + c.name;
-    HWND window = CreateRecorded(recorder, WS_POPUP | WS_VISIBLE, {400, 400, 500, 500}, nullptr, className.c_str(),
-                                 c.classStyle);
+    HWND window = CreateRecorded(recorder, WS_POPUP | WS_VISIBLE, {400, 400, 500, 500}, nullptr,
+                                 className.c_str(), c.classStyle);
     platform::PumpMessages();
     Click({420, 420});
     platform::AdvanceVirtualClock(c.pause);
@@ -72,7 +73,8 @@ TEST_P(DoubleClick, SecondPressBecomesDoubleClickOnlyWithinTimeAndDistance) {
     platform::PumpMessages();
     std::vector<UINT> buttons;
     for (UINT m : recorder.Messages())
-        if (m >= WM_LBUTTONDOWN && m <= WM_LBUTTONDBLCLK) buttons.push_back(m);
+        if (m >= WM_LBUTTONDOWN && m <= WM_LBUTTONDBLCLK)
+            buttons.push_back(m);
     EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, c.expected, WM_LBUTTONUP}));
     DestroyWindow(window);
 }
@@ -164,7 +166,9 @@ TEST_F(Input, TwentyMillisecondTimerFiresOnTheVirtualClock) {
 }
 
 int threadTimerCalls = 0;
-void CountThreadTimer(HWND, UINT, UINT_PTR, DWORD) { ++threadTimerCalls; }
+void CountThreadTimer(HWND, UINT, UINT_PTR, DWORD) {
+    ++threadTimerCalls;
+}
 
 TEST_F(Input, ThreadTimerCallsItsProcedure) {
     threadTimerCalls = 0;

@@ -22,10 +22,12 @@ constexpr char kMenuText[] = "POPUP \"Options\"\n"
                              "ITEM 57664 &About GRAYED\n"
                              "END\n";
 constexpr char kDialogText[] = "CAPTION About\nCONTROL 1 OK\nCONTROL 1000 Version 1.0\n";
-HMODULE TestModule() { return reinterpret_cast<HMODULE>(0x7000); }
+HMODULE TestModule() {
+    return reinterpret_cast<HMODULE>(0x7000);
+}
 
 class MenusAndDialogs : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static const platform::ResourceEntry table[] = {
             {4u, 684u, kMenuText, sizeof(kMenuText) - 1},
@@ -53,7 +55,8 @@ TEST_F(MenusAndDialogs, ScriptedPopupChoiceArrivesAsCommandAfterTheOwnerDrawMess
         }
         if (message == WM_DRAWITEM) {
             const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            HBRUSH brush = CreateSolidBrush((draw->itemState & ODS_SELECTED) ? RGB(182, 222, 255) : RGB(25, 38, 55));
+            HBRUSH brush =
+                CreateSolidBrush((draw->itemState & ODS_SELECTED) ? RGB(182, 222, 255) : RGB(25, 38, 55));
             FillRect(draw->hDC, &draw->rcItem, brush);
             DeleteObject(brush);
             result = TRUE;
@@ -80,7 +83,8 @@ TEST_F(MenusAndDialogs, ScriptedPopupChoiceArrivesAsCommandAfterTheOwnerDrawMess
     platform::PumpMessages();
     std::vector<UINT> sequence;
     for (UINT m : recorder.Messages())
-        if (m == WM_MEASUREITEM || m == WM_DRAWITEM || m == WM_COMMAND) sequence.push_back(m);
+        if (m == WM_MEASUREITEM || m == WM_DRAWITEM || m == WM_COMMAND)
+            sequence.push_back(m);
     const std::vector<UINT> expected{WM_MEASUREITEM, WM_MEASUREITEM, WM_MEASUREITEM, WM_DRAWITEM,
                                      WM_DRAWITEM,    WM_DRAWITEM,    WM_DRAWITEM,    WM_COMMAND};
     EXPECT_EQ(sequence, expected);
@@ -113,7 +117,8 @@ TEST_F(MenusAndDialogs, MenuResourceGivesItemsIdsTextsAndStates) {
     ASSERT_NE(options, nullptr);
     ASSERT_EQ(GetMenuItemCount(options), 5);
     const UINT ids[] = {32855, 0, 1283, 32859, 57664};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(GetMenuItemID(options, i), ids[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(GetMenuItemID(options, i), ids[i]) << i;
     char text[256];
     EXPECT_EQ(GetMenuStringA(options, 1283, text, 256, MF_BYCOMMAND), 17);
     EXPECT_STREQ(text, "&Import Rhythm...");
@@ -161,7 +166,8 @@ TEST_F(MenusAndDialogs, FileDialogWritesTheScriptedPathWithTheDefaultExtension) 
 }
 
 TEST_F(MenusAndDialogs, FileDialogRefusesMissingFilesAndPathsThatDoNotFit) {
-    const std::string existing = (std::filesystem::temp_directory_path() / "graphics_dialog_test.tsq").string();
+    const std::string existing =
+        (std::filesystem::temp_directory_path() / "graphics_dialog_test.tsq").string();
     std::FILE* created = std::fopen(existing.c_str(), "wb");
     ASSERT_NE(created, nullptr);
     std::fclose(created);
@@ -203,7 +209,9 @@ TEST_F(MenusAndDialogs, ModalDialogRunsUntilTheScriptedButtonEndsIt) {
         seen = request;
         return ++presses == 1 ? 1000 : 1;
     });
-    EXPECT_EQ(DialogBoxParamA(TestModule(), MAKEINTRESOURCEA(112), nullptr, AboutProcedure, LPARAM(&initialised)), 1);
+    EXPECT_EQ(
+        DialogBoxParamA(TestModule(), MAKEINTRESOURCEA(112), nullptr, AboutProcedure, LPARAM(&initialised)),
+        1);
     EXPECT_EQ(initialised, 1);
     EXPECT_EQ(presses, 2);
     EXPECT_EQ(seen.templateId, 112);

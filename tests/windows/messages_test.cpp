@@ -42,7 +42,8 @@ TEST(WindowCreation, RunsCreateThenSizeAndMoveInsideTheCall) {
 TEST(WindowCreation, MinusOneFromCreateDestroysTheWindowAndAnswersNull) {
     Recorder recorder;
     recorder.handler = [](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
-        if (message != WM_CREATE) return false;
+        if (message != WM_CREATE)
+            return false;
         result = -1;
         return true;
     };
@@ -74,7 +75,8 @@ TEST_P(WindowMove, SendsSizeOnlyWhenTheSizeChanges) {
     MoveWindow(window, to.left, to.top, to.right - to.left, to.bottom - to.top, TRUE);
     std::vector<UINT> seen;
     for (UINT m : recorder.Messages())
-        if (m == WM_SIZE || m == WM_MOVE) seen.push_back(m);
+        if (m == WM_SIZE || m == WM_MOVE)
+            seen.push_back(m);
     EXPECT_EQ(seen, GetParam().messages);
     DestroyWindow(window);
 }
@@ -92,7 +94,8 @@ TEST(Posting, MessagesFromAnotherThreadArriveInOrderOnTheWindowThread) {
     recorder.Clear();
     constexpr int kCount = 2000;
     std::thread poster([&] {
-        for (int i = 0; i < kCount; ++i) PostMessageA(window, WM_USER + 1, WPARAM(i), 0);
+        for (int i = 0; i < kCount; ++i)
+            PostMessageA(window, WM_USER + 1, WPARAM(i), 0);
     });
     DrainUntil(recorder, WM_USER + 1, kCount);
     poster.join();
@@ -112,10 +115,12 @@ TEST(Posting, EachOfSeveralThreadsKeepsItsOwnOrder) {
     std::vector<std::thread> posters;
     for (int t = 0; t < kThreads; ++t)
         posters.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) PostMessageA(window, WM_USER + 2, WPARAM(t), LPARAM(i));
+            for (int i = 0; i < kEach; ++i)
+                PostMessageA(window, WM_USER + 2, WPARAM(t), LPARAM(i));
         });
     DrainUntil(recorder, WM_USER + 2, kThreads * kEach);
-    for (auto& poster : posters) poster.join();
+    for (auto& poster : posters)
+        poster.join();
     std::vector<LPARAM> last(kThreads, -1);
     for (const Received& r : recorder.Of(WM_USER + 2)) {
         EXPECT_GT(r.lParam, last[r.wParam]);
@@ -140,17 +145,20 @@ TEST(Sending, FromAnotherThreadRunsOnTheWindowThreadAndReturnsItsAnswer) {
             result = LRESULT(wParam * 2);
             return true;
         }
-        if (message == WM_USER + 6) PostQuitMessage(0);
+        if (message == WM_USER + 6)
+            PostQuitMessage(0);
         return false;
     };
     std::atomic<HWND> window{nullptr};
     std::thread owner([&] {
         window = CreateRecorded(recorder, WS_POPUP, {0, 0, 10, 10});
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageA(&msg);
         DestroyWindow(window);
     });
-    while (window.load() == nullptr) std::this_thread::yield();
+    while (window.load() == nullptr)
+        std::this_thread::yield();
     EXPECT_EQ(SendMessageA(window, WM_USER + 5, 21, 0), 42);
     EXPECT_NE(recorder.Of(WM_USER + 5).front().thread, std::this_thread::get_id());
     PostMessageA(window, WM_USER + 6, 0, 0);
@@ -170,7 +178,8 @@ TEST(Delivery, PostedBeforePaintBeforeTimer) {
     platform::PumpMessages();
     std::vector<UINT> order;
     for (UINT m : recorder.Messages())
-        if (m == WM_USER + 3 || m == WM_PAINT || m == WM_TIMER) order.push_back(m);
+        if (m == WM_USER + 3 || m == WM_PAINT || m == WM_TIMER)
+            order.push_back(m);
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 3, WM_PAINT, WM_TIMER}));
     DestroyWindow(window);
     platform::UseVirtualClock(false);

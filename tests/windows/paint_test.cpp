@@ -18,7 +18,8 @@ struct Painter {
     COLORREF colour = RGB(200, 0, 0);
     Painter() {
         recorder.handler = [this](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
-            if (message != WM_PAINT) return false;
+            if (message != WM_PAINT)
+                return false;
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
             painted.push_back(paint.rcPaint);

@@ -27,14 +27,16 @@ struct Recorder {
     std::vector<UINT> Messages() {
         std::lock_guard lock(mutex);
         std::vector<UINT> result;
-        for (const Received& r : messages) result.push_back(r.message);
+        for (const Received& r : messages)
+            result.push_back(r.message);
         return result;
     }
     std::vector<Received> Of(UINT message) {
         std::lock_guard lock(mutex);
         std::vector<Received> result;
         for (const Received& r : messages)
-            if (r.message == message) result.push_back(r);
+            if (r.message == message)
+                result.push_back(r);
         return result;
     }
     void Clear() {
@@ -55,7 +57,8 @@ inline LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPAR
             recorder->messages.push_back({message, wParam, lParam, std::this_thread::get_id()});
         }
         LRESULT result = 0;
-        if (recorder->handler && recorder->handler(window, message, wParam, lParam, result)) return result;
+        if (recorder->handler && recorder->handler(window, message, wParam, lParam, result))
+            return result;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -63,7 +66,8 @@ inline LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 // Registers a class once per name.
 inline void EnsureClass(const char* name, UINT style = CS_DBLCLKS) {
     WNDCLASSA existing;
-    if (GetClassInfoA(nullptr, name, &existing)) return;
+    if (GetClassInfoA(nullptr, name, &existing))
+        return;
     WNDCLASSA windowClass{};
     windowClass.style = style;
     windowClass.lpfnWndProc = RecordingProcedure;

@@ -1,8 +1,8 @@
 // A software DirectDraw: offscreen surfaces in the display's pixel format (32-bit x8r8g8b8 or 16-bit r5g6b5),
-// Blt with raster operations, source colour keys and colour fills, GDI DCs on surfaces, Lock/Unlock, clippers,
-// a primary surface that is the screen (with a window's clipper: that window's pixels), COM-style reference
-// counting, lost surfaces and the DDERR codes. Test hooks can lose surfaces, fill video memory and keep the
-// blitter busy. One thread uses a surface at a time.
+// Blt with raster operations, source colour keys and colour fills, GDI DCs on surfaces, Lock/Unlock,
+// clippers, a primary surface that is the screen (with a window's clipper: that window's pixels), COM-style
+// reference counting, lost surfaces and the DDERR codes. Test hooks can lose surfaces, fill video memory and
+// keep the blitter busy. One thread uses a surface at a time.
 #pragma once
 
 #include "platform/gdi.h"
@@ -21,23 +21,34 @@ using IID = GUID;
 using REFIID = const IID&;
 constexpr bool operator==(const GUID& a, const GUID& b) {
     for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
+        if (a.Data4[i] != b.Data4[i])
+            return false;
     return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3;
 }
 inline constexpr IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IDirectDraw{0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-inline constexpr IID IID_IDirectDraw4{0x9C59509A, 0x39BD, 0x11D1, {0x8C, 0x4A, 0x00, 0xC0, 0x4F, 0xD9, 0x30, 0xC5}};
+inline constexpr IID IID_IDirectDraw{
+    0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr IID IID_IDirectDraw4{
+    0x9C59509A, 0x39BD, 0x11D1, {0x8C, 0x4A, 0x00, 0xC0, 0x4F, 0xD9, 0x30, 0xC5}};
 
-inline constexpr HRESULT MakeResult(DWORD value) { return static_cast<HRESULT>(value); }
+inline constexpr HRESULT MakeResult(DWORD value) {
+    return static_cast<HRESULT>(value);
+}
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_NOTIMPL = MakeResult(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = MakeResult(0x80004002u);
 inline constexpr HRESULT E_FAIL = MakeResult(0x80004005u);
 inline constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = MakeResult(0x80070057u);
-inline constexpr HRESULT MAKE_DDHRESULT(DWORD code) { return MakeResult(0x88760000u + code); }
-constexpr bool FAILED(HRESULT result) { return result < 0; }
-constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
+inline constexpr HRESULT MAKE_DDHRESULT(DWORD code) {
+    return MakeResult(0x88760000u + code);
+}
+constexpr bool FAILED(HRESULT result) {
+    return result < 0;
+}
+constexpr bool SUCCEEDED(HRESULT result) {
+    return result >= 0;
+}
 
 // The result codes (COM codes where DirectDraw uses them, 0x88760000 + the DirectDraw number otherwise).
 inline constexpr HRESULT DD_OK = S_OK;
@@ -192,7 +203,8 @@ struct DDSURFACEDESC2 {
     DWORD dwTextureStage;
 };
 inline constexpr DWORD kDDSurfaceDesc2Size32 = 124;
-// The fields in the order and size of the 32-bit record (100 bytes); pointer variants of its unions are left out.
+// The fields in the order and size of the 32-bit record (100 bytes); pointer variants of its unions are left
+// out.
 struct DDBLTFX {
     DWORD dwSize;
     DWORD dwDDFX;
@@ -254,7 +266,7 @@ struct IUnknown {
     // Answers the references left; the object goes when none is left.
     virtual ULONG Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;
 };
 
@@ -263,7 +275,7 @@ struct IDirectDrawClipper : IUnknown {
     virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
     virtual HRESULT GetHWnd(HWND* window) = 0;
 
-protected:
+  protected:
     ~IDirectDrawClipper() = default;
 };
 
@@ -294,20 +306,21 @@ struct IDirectDrawSurface4 : IUnknown {
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT GetClipper(IDirectDrawClipper** clipper) = 0;
 
-protected:
+  protected:
     ~IDirectDrawSurface4() = default;
 };
 
 // The object DirectDrawCreate makes; QueryInterface gives IDirectDraw4.
 struct IDirectDraw : IUnknown {
-protected:
+  protected:
     ~IDirectDraw() = default;
 };
 
 struct IDirectDraw4 : IUnknown {
     // DDSCAPS_OFFSCREENPLAIN (width and height required) or DDSCAPS_PRIMARYSURFACE (one per object). Needs
     // SetCooperativeLevel first.
-    virtual HRESULT CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface, IUnknown* outer) = 0;
+    virtual HRESULT CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface,
+                                  IUnknown* outer) = 0;
     virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     // The surface whose GetDC made this DC; DDERR_NOTFOUND for any other DC.
@@ -315,7 +328,7 @@ struct IDirectDraw4 : IUnknown {
     virtual HRESULT GetDisplayMode(DDSURFACEDESC2* description) = 0;
     virtual HRESULT RestoreAllSurfaces() = 0;
 
-protected:
+  protected:
     ~IDirectDraw4() = default;
 };
 
@@ -324,7 +337,8 @@ using LPDIRECTDRAW4 = IDirectDraw4*;
 using LPDIRECTDRAWSURFACE4 = IDirectDrawSurface4*;
 using LPDIRECTDRAWCLIPPER = IDirectDrawClipper*;
 
-// driver must be nullptr (the display). DDERR_NODIRECTDRAWHW when DirectDraw is switched off by the test hook.
+// driver must be nullptr (the display). DDERR_NODIRECTDRAWHW when DirectDraw is switched off by the test
+// hook.
 HRESULT DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer);
 
 namespace platform {

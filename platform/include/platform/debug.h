@@ -1,5 +1,6 @@
-// Debug output: OutputDebugStringA goes to a process-wide handler (tests capture it); without one it is written
-// to standard error when the environment variable TONALITH_DEBUG_OUTPUT is set, and dropped otherwise.
+// Debug output: OutputDebugStringA goes to a process-wide handler (tests capture it); without one it is
+// written to standard error when the environment variable TONALITH_DEBUG_OUTPUT is set, and dropped
+// otherwise.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,9 @@
 #include "platform/types.h"
 
 void OutputDebugStringA(LPCSTR text);
-inline void OutputDebugString(LPCSTR text) { OutputDebugStringA(text); }
+inline void OutputDebugString(LPCSTR text) {
+    OutputDebugStringA(text);
+}
 
 namespace platform {
 

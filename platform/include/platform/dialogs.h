@@ -48,8 +48,12 @@ inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 // exist, or when the path does not fit (CommDlgExtendedError then answers FNERR_BUFFERTOOSMALL).
 BOOL GetOpenFileNameA(OPENFILENAMEA* dialog);
 BOOL GetSaveFileNameA(OPENFILENAMEA* dialog);
-inline BOOL GetOpenFileName(OPENFILENAMEA* dialog) { return GetOpenFileNameA(dialog); }
-inline BOOL GetSaveFileName(OPENFILENAMEA* dialog) { return GetSaveFileNameA(dialog); }
+inline BOOL GetOpenFileName(OPENFILENAMEA* dialog) {
+    return GetOpenFileNameA(dialog);
+}
+inline BOOL GetSaveFileName(OPENFILENAMEA* dialog) {
+    return GetSaveFileNameA(dialog);
+}
 DWORD CommDlgExtendedError();
 
 // ---- Modal dialog boxes -----------------------------------------------------------------------------------
@@ -57,9 +61,10 @@ DWORD CommDlgExtendedError();
 using DLGPROC = LONG_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr UINT BN_CLICKED = 0;
 // Runs a dialog from an RT_DIALOG resource: the procedure gets WM_INITDIALOG (lParam = parameter), then
-// WM_COMMAND for each control the dialog handler presses, until it calls EndDialog. Answers EndDialog's result,
-// -1 when the template is missing.
-LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM parameter);
+// WM_COMMAND for each control the dialog handler presses, until it calls EndDialog. Answers EndDialog's
+// result, -1 when the template is missing.
+LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                         LPARAM parameter);
 BOOL EndDialog(HWND dialog, LONG_PTR result);
 
 namespace platform {

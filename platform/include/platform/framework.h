@@ -39,7 +39,7 @@ struct AFX_CLASSINIT {
 };
 
 class CObject {
-public:
+  public:
     virtual ~CObject() = default;
     virtual CRuntimeClass* GetRuntimeClass() const;
     // Stores nothing unless a class says otherwise.
@@ -47,27 +47,31 @@ public:
     bool IsKindOf(const CRuntimeClass* runtimeClass) const;
     static CRuntimeClass classCObject;
 
-protected:
+  protected:
     CObject() = default;
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
-#define DECLARE_DYNCREATE(class_name)                                                                             \
-public:                                                                                                          \
-    static CRuntimeClass class##class_name;                                                                      \
-    CRuntimeClass* GetRuntimeClass() const override;                                                             \
+#define DECLARE_DYNCREATE(class_name)                                                                        \
+  public:                                                                                                    \
+    static CRuntimeClass class##class_name;                                                                  \
+    CRuntimeClass* GetRuntimeClass() const override;                                                         \
     static CObject* CreateObject();
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                          \
-    CObject* class_name::CreateObject() { return new class_name; }                                               \
-    CRuntimeClass class_name::class##class_name = {#class_name, int(sizeof(class_name)), 0,                      \
-                                                   class_name::CreateObject, RUNTIME_CLASS(base_class_name)};     \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }                     \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                                     \
+    CObject* class_name::CreateObject() {                                                                    \
+        return new class_name;                                                                               \
+    }                                                                                                        \
+    CRuntimeClass class_name::class##class_name = {                                                          \
+        #class_name, int(sizeof(class_name)), 0, class_name::CreateObject, RUNTIME_CLASS(base_class_name)};  \
+    CRuntimeClass* class_name::GetRuntimeClass() const {                                                     \
+        return RUNTIME_CLASS(class_name);                                                                    \
+    }                                                                                                        \
     static const AFX_CLASSINIT init_##class_name(RUNTIME_CLASS(class_name));
 
 // A file read and written in binary. Read answers the bytes read (fewer at the end of the file); seeking past
 // the end is allowed, reading there gives 0 bytes. No call throws.
 class CFile : public CObject {
-public:
+  public:
     enum OpenFlags : UINT {
         modeRead = 0x0000,
         modeWrite = 0x0001,
@@ -95,13 +99,13 @@ public:
     virtual void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // A file in memory: a copy of the given bytes (or empty and growing when written).
 class CMemFile : public CFile {
-public:
+  public:
     CMemFile() = default;
     CMemFile(const BYTE* data, UINT size) : bytes_(data, data + size) {}
 
@@ -114,7 +118,7 @@ public:
     void Close() override {}
     const std::vector<BYTE>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<BYTE> bytes_;
     ULONGLONG position_ = 0;
 };

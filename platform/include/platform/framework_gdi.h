@@ -1,6 +1,6 @@
-// The framework's drawing classes over the GDI handles: CDC and the GDI objects (CBitmap, CPen, CBrush, CFont,
-// CRgn). FromHandle answers a wrapper owned by the framework that lives as long as its handle; the wrappers
-// the instruments make themselves delete their objects when destroyed, as the framework does.
+// The framework's drawing classes over the GDI handles: CDC and the GDI objects (CBitmap, CPen, CBrush,
+// CFont, CRgn). FromHandle answers a wrapper owned by the framework that lives as long as its handle; the
+// wrappers the instruments make themselves delete their objects when destroyed, as the framework does.
 #pragma once
 
 #include "platform/framework.h"
@@ -8,7 +8,7 @@
 #include "platform/resource.h"
 
 class CGdiObject : public CObject {
-public:
+  public:
     CGdiObject() = default;
     ~CGdiObject() override { DeleteObject(); }
     CGdiObject(const CGdiObject&) = delete;
@@ -23,7 +23,7 @@ public:
 };
 
 class CBitmap : public CGdiObject {
-public:
+  public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP bitmap);
     BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
@@ -35,16 +35,18 @@ public:
 };
 
 class CPen : public CGdiObject {
-public:
+  public:
     CPen() = default;
     CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
     static CPen* FromHandle(HPEN pen);
-    BOOL CreatePen(int style, int width, COLORREF colour) { return Attach(::CreatePen(style, width, colour)); }
+    BOOL CreatePen(int style, int width, COLORREF colour) {
+        return Attach(::CreatePen(style, width, colour));
+    }
 };
 
 class CBrush : public CGdiObject {
-public:
+  public:
     CBrush() = default;
     explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
@@ -53,7 +55,7 @@ public:
 };
 
 class CFont : public CGdiObject {
-public:
+  public:
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     static CFont* FromHandle(HFONT font);
     BOOL CreateFontIndirect(const LOGFONTA* font) { return Attach(::CreateFontIndirectA(font)); }
@@ -61,7 +63,7 @@ public:
 };
 
 class CRgn : public CGdiObject {
-public:
+  public:
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
     BOOL CreateRectRgn(int left, int top, int right, int bottom) {
         return Attach(::CreateRectRgn(left, top, right, bottom));
@@ -70,7 +72,8 @@ public:
         return Attach(::CreateEllipticRgn(left, top, right, bottom));
     }
     int CombineRgn(CRgn* a, CRgn* b, int mode) {
-        return ::CombineRgn(*this, static_cast<HRGN>(a->m_hObject), b != nullptr ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
+        return ::CombineRgn(*this, static_cast<HRGN>(a->m_hObject),
+                            b != nullptr ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
     }
 };
 
@@ -79,7 +82,7 @@ class CDC;
 HDC SafeHdc(const CDC* dc);
 
 class CDC : public CObject {
-public:
+  public:
     CDC() = default;
     ~CDC() override;
     CDC(const CDC&) = delete;
@@ -113,8 +116,8 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, width, height, SafeHdc(source), sourceX, sourceY, rop);
     }
-    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
-                    int sourceHeight, DWORD rop) {
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, DWORD rop) {
         return ::StretchBlt(m_hDC, x, y, width, height, SafeHdc(source), sourceX, sourceY, sourceWidth,
                             sourceHeight, rop);
     }
@@ -124,9 +127,15 @@ public:
     // A one-pixel frame along the inside: top and left in the first colour, bottom and right in the second.
     void Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight);
-    void FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, static_cast<HBRUSH>(brush != nullptr ? brush->m_hObject : nullptr)); }
-    void FrameRect(LPCRECT rect, CBrush* brush) { ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(brush != nullptr ? brush->m_hObject : nullptr)); }
-    BOOL Rectangle(int left, int top, int right, int bottom) { return ::Rectangle(m_hDC, left, top, right, bottom); }
+    void FillRect(LPCRECT rect, CBrush* brush) {
+        ::FillRect(m_hDC, rect, static_cast<HBRUSH>(brush != nullptr ? brush->m_hObject : nullptr));
+    }
+    void FrameRect(LPCRECT rect, CBrush* brush) {
+        ::FrameRect(m_hDC, rect, static_cast<HBRUSH>(brush != nullptr ? brush->m_hObject : nullptr));
+    }
+    BOOL Rectangle(int left, int top, int right, int bottom) {
+        return ::Rectangle(m_hDC, left, top, right, bottom);
+    }
     POINT MoveTo(int x, int y);
     BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
     COLORREF SetPixel(int x, int y, COLORREF colour) { return ::SetPixel(m_hDC, x, y, colour); }
@@ -142,9 +151,11 @@ public:
     int IntersectClipRect(int left, int top, int right, int bottom) {
         return ::IntersectClipRect(m_hDC, left, top, right, bottom);
     }
-    int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region != nullptr ? static_cast<HRGN>(region->m_hObject) : nullptr); }
+    int SelectClipRgn(CRgn* region) {
+        return ::SelectClipRgn(m_hDC, region != nullptr ? static_cast<HRGN>(region->m_hObject) : nullptr);
+    }
     int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
 
-private:
+  private:
     bool owned_ = false; // made by CreateCompatibleDC: DeleteDC on destruction
 };

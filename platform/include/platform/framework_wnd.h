@@ -1,6 +1,7 @@
-// The framework's window classes: CWnd dispatches a window's messages to virtual On... handlers (whose default
-// passes the message on to the window's previous procedure), CMenu wraps menus and lets owner-drawn items measure
-// and draw themselves, CDialog runs a modal dialog from a dialog resource. Windows are used on their own thread.
+// The framework's window classes: CWnd dispatches a window's messages to virtual On... handlers (whose
+// default passes the message on to the window's previous procedure), CMenu wraps menus and lets owner-drawn
+// items measure and draw themselves, CDialog runs a modal dialog from a dialog resource. Windows are used on
+// their own thread.
 #pragma once
 
 #include <string>
@@ -28,7 +29,7 @@ struct CRect : RECT {
 class CMenu;
 
 class CWnd : public CObject {
-public:
+  public:
     CWnd() = default;
     // Destroys the window if it still exists.
     ~CWnd() override;
@@ -112,7 +113,7 @@ public:
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
-private:
+  private:
     friend LRESULT FrameworkWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     friend void AttachCreatedWindow(HWND, void*);
     WNDPROC previous_ = nullptr;
@@ -120,7 +121,7 @@ private:
 };
 
 class CMenu : public CObject {
-public:
+  public:
     CMenu() = default;
     ~CMenu() override { DestroyMenu(); }
     CMenu(const CMenu&) = delete;
@@ -159,7 +160,7 @@ public:
 };
 
 class CDialog : public CWnd {
-public:
+  public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : templateId_(templateId), parent_(parent) {}
     // Runs the dialog from its resource in the framework's resource module (dialogs.h); answers the result
     // given to EndDialog, -1 when the resource is missing.
@@ -169,7 +170,7 @@ public:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     void EndDialog(int result) { ::EndDialog(m_hWnd, result); }
 
-private:
+  private:
     friend LONG_PTR DialogProcedure(HWND, UINT, WPARAM, LPARAM);
     UINT templateId_;
     CWnd* parent_;

@@ -10,10 +10,18 @@
 // 0x00BBGGRR. Values with a non-zero top byte are not colours (CLR_INVALID marks a failed colour query).
 using COLORREF = DWORD;
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) {
+    return BYTE(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return BYTE((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return BYTE((c >> 16) & 0xFF);
+}
 
 // Right and bottom are exclusive: a RECT {0, 0, 2, 2} holds four pixels.
 struct RECT {
@@ -57,7 +65,7 @@ BOOL EqualRect(LPCRECT a, LPCRECT b);
 struct GdiObject {
     virtual ~GdiObject() = default;
 
-protected:
+  protected:
     GdiObject() = default;
 };
 struct BitmapObject : GdiObject {};
@@ -238,8 +246,8 @@ HBRUSH GetSysColorBrush(int index);
 
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
-// The face name resolves through fontconfig; "Arial" and "MS Sans Serif" become the installed metric-compatible
-// sans face (Liberation Sans). Weights of 600 and above use the bold face.
+// The face name resolves through fontconfig; "Arial" and "MS Sans Serif" become the installed
+// metric-compatible sans face (Liberation Sans). Weights of 600 and above use the bold face.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
@@ -249,7 +257,9 @@ BOOL DeleteObject(HGDIOBJ object);
 // Fills BITMAP (or DIBSECTION when size allows, for DIB sections), LOGPEN, LOGBRUSH or LOGFONTA; returns the
 // bytes written, or with a null buffer the bytes needed; 0 for an invalid handle.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
-inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
+inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
+    return GetObjectA(object, size, buffer);
+}
 
 // ---- Device contexts --------------------------------------------------------------------------------------
 
@@ -344,11 +354,13 @@ BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush);
 // The display format of dc's target (a memory DC: the format of its selected bitmap, so monochrome on a fresh
 // memory DC). Rows start zeroed (black).
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// planes must be 1; bitsPerPixel 1, 4, 8, 16 (5-6-5), 24 or 32; bits (optional) are word-aligned rows, top first.
+// planes must be 1; bitsPerPixel 1, 4, 8, 16 (5-6-5), 24 or 32; bits (optional) are word-aligned rows, top
+// first.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, LPCVOID bits);
 // A DIB section of 1, 4, 8, 16, 24 or 32 bits (BI_RGB, or BI_BITFIELDS for 16 and 32) with its colour table;
 // *bits receives the pixel rows, laid out as the header says. nullptr for a malformed or unsupported header.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr DWORD SRCPAINT = 0x00EE0086;
@@ -370,25 +382,27 @@ inline constexpr DWORD WHITENESS = 0x00FF0062;
 // colour source onto a monochrome target gives white where the source has the source DC's background colour;
 // a monochrome source onto a colour target gives the target's text colour for 0 and background colour for 1.
 // Clipped to both the source bitmap and the destination's clip. FALSE when a DC is invalid.
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop);
 // Nearest-neighbour scaling; negative sizes mirror.
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
-// DIB transfers. Source coordinates of a bottom-up DIB count rows from the bottom, as on the original platform.
-// Headers are checked against what they announce (colour count <= 2^bits, BI_RGB or BI_BITFIELDS); a header
-// that does not pass draws nothing and answers 0. Answers the number of scan lines drawn.
+// DIB transfers. Source coordinates of a bottom-up DIB count rows from the bottom, as on the original
+// platform. Headers are checked against what they announce (colour count <= 2^bits, BI_RGB or BI_BITFIELDS);
+// a header that does not pass draws nothing and answers 0. Answers the number of scan lines drawn.
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                   int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY, UINT startScan,
-                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sourceX, int sourceY,
+                      UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage);
 // Reads rows [startScan, startScan + scanLines) of a bitmap (counted as the header orders them) into bits in
 // the header's format. With bits == nullptr and biBitCount 0 it fills in the bitmap's own header. The bitmap
 // must not be selected into a DC other than dc. Answers the lines copied.
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits, BITMAPINFO* info, UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits, BITMAPINFO* info,
               UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits,
+              const BITMAPINFO* info, UINT usage);
 
 // ---- Drawing ----------------------------------------------------------------------------------------------
 
@@ -418,8 +432,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 inline constexpr UINT ETO_OPAQUE = 0x0002;
 inline constexpr UINT ETO_CLIPPED = 0x0004;
-// ETO_OPAQUE fills rect with the background colour first; ETO_CLIPPED clips the text to rect. dx (advances per
-// character) may be nullptr.
+// ETO_OPAQUE fills rect with the background colour first; ETO_CLIPPED clips the text to rect. dx (advances
+// per character) may be nullptr.
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx);
 // The width of the text and the height of the font's cell.
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
@@ -447,20 +461,27 @@ int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 
 // The drawing objects this header defines use the ...A names; these match the spellings the instruments use.
 inline HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                        DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                        DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+                        DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                        DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
     return CreateFontA(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                        outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
 }
-inline HFONT CreateFontIndirect(const LOGFONTA* font) { return CreateFontIndirectA(font); }
-inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) { return TextOutA(dc, x, y, text, length); }
-inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx) {
+inline HFONT CreateFontIndirect(const LOGFONTA* font) {
+    return CreateFontIndirectA(font);
+}
+inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    return TextOutA(dc, x, y, text, length);
+}
+inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length,
+                       const INT* dx) {
     return ExtTextOutA(dc, x, y, options, rect, text, length, dx);
 }
 inline BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE size) {
     return GetTextExtentPoint32A(dc, text, length, size);
 }
-inline BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetricsA(dc, metrics); }
+inline BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics) {
+    return GetTextMetricsA(dc, metrics);
+}
 inline int DrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     return DrawTextA(dc, text, length, rect, format);
 }

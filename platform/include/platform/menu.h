@@ -60,7 +60,9 @@ HMENU CreateMenu();
 HMENU CreatePopupMenu();
 // From an RT_MENU resource: a menu bar whose items are the resource's POPUPs.
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
-inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name) { return LoadMenuA(instance, name); }
+inline HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
+    return LoadMenuA(instance, name);
+}
 // Destroys the menu and its submenus.
 BOOL DestroyMenu(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
@@ -75,7 +77,9 @@ inline int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT fla
 }
 // MF_OWNERDRAW: 'item' is the item's data, handed back in the owner-draw messages.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR item);
-inline BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR item) { return AppendMenuA(menu, flags, id, item); }
+inline BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCSTR item) {
+    return AppendMenuA(menu, flags, id, item);
+}
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 // Answers the previous state (MF_CHECKED or MF_UNCHECKED), 0xFFFFFFFF when there is no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);

@@ -15,7 +15,9 @@ struct Image {
     int height = 0;
     std::vector<std::uint32_t> pixels; // 0x00RRGGBB, row by row from the top
 
-    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    std::uint32_t At(int x, int y) const {
+        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
     COLORREF ColorAt(int x, int y) const {
         const std::uint32_t v = At(x, y);
         return RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v));

@@ -1,6 +1,6 @@
-// Windows and messages: classes with a message procedure, owned and child windows, a message queue per thread,
-// painting, mouse and keyboard input, capture, focus, timers and cursors. Headless: every top-level window draws
-// into its own pixels; input comes from the Inject... calls (tests, or the host's real window).
+// Windows and messages: classes with a message procedure, owned and child windows, a message queue per
+// thread, painting, mouse and keyboard input, capture, focus, timers and cursors. Headless: every top-level
+// window draws into its own pixels; input comes from the Inject... calls (tests, or the host's real window).
 // Any thread may post, send, invalidate and inject; a window's procedure runs on the thread that created it.
 #pragma once
 
@@ -25,10 +25,18 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 // Signed client coordinates of mouse messages (negative while the mouse is captured outside the window).
-constexpr int GET_X_LPARAM(LPARAM l) { return int(SHORT(l & 0xFFFF)); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return int(SHORT((l >> 16) & 0xFFFF)); }
-constexpr LPARAM MAKELPARAM(int low, int high) { return LPARAM(DWORD(WORD(low)) | (DWORD(WORD(high)) << 16)); }
-constexpr WPARAM MAKEWPARAM(int low, int high) { return WPARAM(DWORD(WORD(low)) | (DWORD(WORD(high)) << 16)); }
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return int(SHORT(l & 0xFFFF));
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return int(SHORT((l >> 16) & 0xFFFF));
+}
+constexpr LPARAM MAKELPARAM(int low, int high) {
+    return LPARAM(DWORD(WORD(low)) | (DWORD(WORD(high)) << 16));
+}
+constexpr WPARAM MAKEWPARAM(int low, int high) {
+    return WPARAM(DWORD(WORD(low)) | (DWORD(WORD(high)) << 16));
+}
 
 // ---- Styles -----------------------------------------------------------------------------------------------
 
@@ -197,9 +205,10 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* windowClass);
 // parent's client area. Without WS_VISIBLE the window starts hidden.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
-inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
-    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, parameter);
+inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
+    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                           parameter);
 }
 // Destroys owned windows and children too; WM_DESTROY goes to the window before its children, and focus and
 // capture are given up first. Only the window's own thread may destroy it.
@@ -301,8 +310,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageA(window, message, wParam, lParam);
 }
-// Order of delivery: sent messages (handled inside the call), posted messages, then WM_PAINT for a window with
-// an update region, then WM_TIMER for a timer that is due. GetMessage waits; it answers 0 for WM_QUIT.
+// Order of delivery: sent messages (handled inside the call), posted messages, then WM_PAINT for a window
+// with an update region, then WM_TIMER for a timer that is due. GetMessage waits; it answers 0 for WM_QUIT.
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
@@ -317,7 +326,9 @@ inline BOOL PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT r
 BOOL TranslateMessage(const MSG* message);
 // Calls the window's procedure (a WM_TIMER with a timer procedure calls that instead).
 LRESULT DispatchMessageA(const MSG* message);
-inline LRESULT DispatchMessage(const MSG* message) { return DispatchMessageA(message); }
+inline LRESULT DispatchMessage(const MSG* message) {
+    return DispatchMessageA(message);
+}
 void PostQuitMessage(int exitCode);
 // Waits until the calling thread's queue has something.
 BOOL WaitMessage();
@@ -360,8 +371,8 @@ UINT GetDoubleClickTime();
 
 // ---- Timers -----------------------------------------------------------------------------------------------
 
-// WM_TIMER arrives on the window's thread every 'elapse' ms of the window clock (at most one pending per timer).
-// A null window makes a thread timer with a new id.
+// WM_TIMER arrives on the window's thread every 'elapse' ms of the window clock (at most one pending per
+// timer). A null window makes a thread timer with a new id.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
@@ -381,7 +392,9 @@ inline const LPCSTR IDC_HAND = MAKEINTRESOURCEA(32649);
 // A null instance loads a stock cursor (IDC_...); otherwise a cursor resource of that module. The same cursor
 // always has the same handle. nullptr when there is no such cursor.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return LoadCursorA(instance, name); }
+inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+    return LoadCursorA(instance, name);
+}
 // The process-wide current cursor; answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -13,7 +13,7 @@ namespace platform::ddraw {
 class DirectDrawObject;
 
 class Clipper final : public IDirectDrawClipper {
-public:
+  public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override;
@@ -21,13 +21,13 @@ public:
     HRESULT GetHWnd(HWND* window) override;
     HWND Window() const { return window_; }
 
-private:
+  private:
     std::atomic<ULONG> references_{1};
     HWND window_ = nullptr;
 };
 
 class Surface final : public IDirectDrawSurface4 {
-public:
+  public:
     Surface(DirectDrawObject* owner, bool primary, DWORD caps, int width, int height);
     ~Surface();
 
@@ -57,7 +57,7 @@ public:
     int restores = 0;
     int locks = 0;
 
-private:
+  private:
     // Where a blit onto this surface draws: its own pixels, or for the primary the screen or the clipper's
     // window. 'dc' receives a temporary DC to free afterwards (primary only).
     gdi::Canvas DestinationCanvas(HDC& dc, POINT& offset);
@@ -78,14 +78,15 @@ private:
 };
 
 class DirectDrawObject final : public IDirectDraw, public IDirectDraw4 {
-public:
+  public:
     DirectDrawObject();
     ~DirectDrawObject();
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override;
-    HRESULT CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface, IUnknown* outer) override;
+    HRESULT CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface,
+                          IUnknown* outer) override;
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper, IUnknown* outer) override;
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT GetSurfaceFromDC(HDC dc, IDirectDrawSurface4** surface) override;
@@ -94,7 +95,7 @@ public:
 
     void PrimaryGone() { hasPrimary_ = false; }
 
-private:
+  private:
     std::atomic<ULONG> references_{1};
     bool cooperative_ = false;
     bool hasPrimary_ = false;

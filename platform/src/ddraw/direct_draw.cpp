@@ -32,7 +32,9 @@ constexpr DWORD kMaxSurfaceSide = 16384;
 
 } // namespace
 
-bool ValidDescriptionSize(DWORD size) { return size == kDDSurfaceDesc2Size32 || size == sizeof(DDSURFACEDESC2); }
+bool ValidDescriptionSize(DWORD size) {
+    return size == kDDSurfaceDesc2Size32 || size == sizeof(DDSURFACEDESC2);
+}
 
 void RegisterLive(const void* object) {
     std::lock_guard lock(LiveMutex());
@@ -47,20 +49,24 @@ void UnregisterLive(const void* object) {
 
 bool IsLiveSurface(const IDirectDrawSurface4* surface) {
     std::lock_guard lock(LiveMutex());
-    return surface != nullptr && LiveSurfaces().count(static_cast<Surface*>(const_cast<IDirectDrawSurface4*>(surface)));
+    return surface != nullptr &&
+           LiveSurfaces().count(static_cast<Surface*>(const_cast<IDirectDrawSurface4*>(surface)));
 }
 
 bool ConsumeBusyBlit() {
     int count = busyBlits.load();
     while (count > 0)
-        if (busyBlits.compare_exchange_weak(count, count - 1)) return true;
+        if (busyBlits.compare_exchange_weak(count, count - 1))
+            return true;
     return false;
 }
 
 HRESULT Clipper::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_INVALIDARG;
+    if (object == nullptr)
+        return E_INVALIDARG;
     *object = nullptr;
-    if (!(iid == IID_IUnknown)) return E_NOINTERFACE;
+    if (!(iid == IID_IUnknown))
+        return E_NOINTERFACE;
     *object = static_cast<IDirectDrawClipper*>(this);
     AddRef();
     return S_OK;
@@ -76,22 +82,29 @@ ULONG Clipper::Release() {
 }
 
 HRESULT Clipper::SetHWnd(DWORD, HWND window) {
-    if (window != nullptr && !IsWindow(window)) return DDERR_INVALIDPARAMS;
+    if (window != nullptr && !IsWindow(window))
+        return DDERR_INVALIDPARAMS;
     window_ = window;
     return DD_OK;
 }
 
 HRESULT Clipper::GetHWnd(HWND* window) {
-    if (window == nullptr) return DDERR_INVALIDPARAMS;
+    if (window == nullptr)
+        return DDERR_INVALIDPARAMS;
     *window = window_;
     return DD_OK;
 }
 
-DirectDrawObject::DirectDrawObject() { RegisterLive(this); }
-DirectDrawObject::~DirectDrawObject() { UnregisterLive(this); }
+DirectDrawObject::DirectDrawObject() {
+    RegisterLive(this);
+}
+DirectDrawObject::~DirectDrawObject() {
+    UnregisterLive(this);
+}
 
 HRESULT DirectDrawObject::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_INVALIDARG;
+    if (object == nullptr)
+        return E_INVALIDARG;
     *object = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDirectDraw)
         *object = static_cast<IDirectDraw*>(this);
@@ -105,35 +118,45 @@ HRESULT DirectDrawObject::QueryInterface(REFIID iid, void** object) {
 
 ULONG DirectDrawObject::Release() {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0)
+        delete this;
     return left;
 }
 
-HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface, IUnknown* outer) {
-    if (surface == nullptr || description == nullptr || !ValidDescriptionSize(description->dwSize) || outer != nullptr)
+HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC2* description, IDirectDrawSurface4** surface,
+                                        IUnknown* outer) {
+    if (surface == nullptr || description == nullptr || !ValidDescriptionSize(description->dwSize) ||
+        outer != nullptr)
         return DDERR_INVALIDPARAMS;
     *surface = nullptr;
-    if (!cooperative_) return DDERR_NOCOOPERATIVELEVELSET;
-    if (!(description->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
+    if (!cooperative_)
+        return DDERR_NOCOOPERATIVELEVELSET;
+    if (!(description->dwFlags & DDSD_CAPS))
+        return DDERR_INVALIDPARAMS;
     const DWORD caps = description->ddsCaps.dwCaps;
     Surface* made = nullptr;
     if (caps & DDSCAPS_PRIMARYSURFACE) {
-        if (hasPrimary_) return DDERR_PRIMARYSURFACEALREADYEXISTS;
-        if (description->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+        if (hasPrimary_)
+            return DDERR_PRIMARYSURFACEALREADYEXISTS;
+        if (description->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT))
+            return DDERR_INVALIDPARAMS;
         made = new Surface(this, true, caps, 0, 0);
         hasPrimary_ = true;
     } else {
-        if (!(caps & DDSCAPS_OFFSCREENPLAIN)) return DDERR_INVALIDCAPS;
+        if (!(caps & DDSCAPS_OFFSCREENPLAIN))
+            return DDERR_INVALIDCAPS;
         if ((description->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) ||
             description->dwWidth == 0 || description->dwHeight == 0)
             return DDERR_INVALIDPARAMS;
-        if (description->dwWidth > kMaxSurfaceSide || description->dwHeight > kMaxSurfaceSide) return DDERR_TOOBIGSIZE;
+        if (description->dwWidth > kMaxSurfaceSide || description->dwHeight > kMaxSurfaceSide)
+            return DDERR_TOOBIGSIZE;
         if (description->dwFlags & DDSD_PIXELFORMAT) {
             const DDPIXELFORMAT& format = description->ddpfPixelFormat;
             if (!(format.dwFlags & DDPF_RGB) || format.dwRGBBitCount != DWORD(GetDisplayBitsPerPixel()))
                 return DDERR_INVALIDPIXELFORMAT;
         }
-        if (videoMemoryFull.load() && !(caps & DDSCAPS_SYSTEMMEMORY)) return DDERR_OUTOFVIDEOMEMORY;
+        if (videoMemoryFull.load() && !(caps & DDSCAPS_SYSTEMMEMORY))
+            return DDERR_OUTOFVIDEOMEMORY;
         made = new Surface(this, false, caps, int(description->dwWidth), int(description->dwHeight));
     }
     {
@@ -145,7 +168,8 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC2* description, IDirectDraw
 }
 
 HRESULT DirectDrawObject::CreateClipper(DWORD, IDirectDrawClipper** clipper, IUnknown* outer) {
-    if (clipper == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
+    if (clipper == nullptr || outer != nullptr)
+        return DDERR_INVALIDPARAMS;
     auto* made = new Clipper;
     RegisterLive(made);
     *clipper = made;
@@ -153,26 +177,32 @@ HRESULT DirectDrawObject::CreateClipper(DWORD, IDirectDrawClipper** clipper, IUn
 }
 
 HRESULT DirectDrawObject::SetCooperativeLevel(HWND window, DWORD flags) {
-    if (window != nullptr && !IsWindow(window)) return DDERR_INVALIDPARAMS;
-    if ((flags & DDSCL_EXCLUSIVE) && window == nullptr) return DDERR_INVALIDPARAMS;
+    if (window != nullptr && !IsWindow(window))
+        return DDERR_INVALIDPARAMS;
+    if ((flags & DDSCL_EXCLUSIVE) && window == nullptr)
+        return DDERR_INVALIDPARAMS;
     cooperative_ = true;
     return DD_OK;
 }
 
 HRESULT DirectDrawObject::GetSurfaceFromDC(HDC dc, IDirectDrawSurface4** surface) {
-    if (surface == nullptr) return DDERR_INVALIDPARAMS;
+    if (surface == nullptr)
+        return DDERR_INVALIDPARAMS;
     *surface = nullptr;
     DeviceContext* context = gdi::LookupDC(dc);
-    if (context == nullptr || !context->target) return DDERR_NOTFOUND;
+    if (context == nullptr || !context->target)
+        return DDERR_NOTFOUND;
     auto* found = static_cast<Surface*>(context->target->SurfaceTag());
-    if (found == nullptr || !IsLiveSurface(found) || found->Owner() != this) return DDERR_NOTFOUND;
+    if (found == nullptr || !IsLiveSurface(found) || found->Owner() != this)
+        return DDERR_NOTFOUND;
     found->AddRef();
     *surface = found;
     return DD_OK;
 }
 
 HRESULT DirectDrawObject::GetDisplayMode(DDSURFACEDESC2* description) {
-    if (description == nullptr || !ValidDescriptionSize(description->dwSize)) return DDERR_INVALIDPARAMS;
+    if (description == nullptr || !ValidDescriptionSize(description->dwSize))
+        return DDERR_INVALIDPARAMS;
     const DWORD size = description->dwSize;
     *description = {};
     description->dwSize = size;
@@ -181,7 +211,8 @@ HRESULT DirectDrawObject::GetDisplayMode(DDSURFACEDESC2* description) {
     description->dwHeight = DWORD(GetSystemMetrics(SM_CYSCREEN));
     gdi::PixelBuffer model;
     const bool sixteen = GetDisplayBitsPerPixel() == 16;
-    model.Allocate(1, 1, sixteen ? 16 : 32, sixteen ? gdi::PixelLayout::Rgb565 : gdi::PixelLayout::Xrgb32, 4, false);
+    model.Allocate(1, 1, sixteen ? 16 : 32, sixteen ? gdi::PixelLayout::Rgb565 : gdi::PixelLayout::Xrgb32, 4,
+                   false);
     FillPixelFormat(model, description->ddpfPixelFormat);
     description->lPitch = LONG(description->dwWidth * description->ddpfPixelFormat.dwRGBBitCount / 8);
     return DD_OK;
@@ -194,7 +225,8 @@ HRESULT DirectDrawObject::RestoreAllSurfaces() {
         surfaces = LiveSurfaces();
     }
     for (Surface* surface : surfaces)
-        if (surface->Owner() == this) surface->Restore();
+        if (surface->Owner() == this)
+            surface->Restore();
     return DD_OK;
 }
 
@@ -203,21 +235,30 @@ HRESULT DirectDrawObject::RestoreAllSurfaces() {
 using namespace platform::ddraw;
 
 HRESULT DirectDrawCreate(GUID* driver, LPDIRECTDRAW* directDraw, IUnknown* outer) {
-    if (directDraw == nullptr || outer != nullptr || driver != nullptr) return DDERR_INVALIDPARAMS;
+    if (directDraw == nullptr || outer != nullptr || driver != nullptr)
+        return DDERR_INVALIDPARAMS;
     *directDraw = nullptr;
-    if (!available.load()) return DDERR_NODIRECTDRAWHW;
+    if (!available.load())
+        return DDERR_NODIRECTDRAWHW;
     *directDraw = static_cast<IDirectDraw*>(new DirectDrawObject);
     return DD_OK;
 }
 
 void platform::DirectDrawHooks::LoseAllSurfaces() {
     std::lock_guard lock(LiveMutex());
-    for (Surface* surface : LiveSurfaces()) surface->MarkLost();
+    for (Surface* surface : LiveSurfaces())
+        surface->MarkLost();
 }
 
-void platform::DirectDrawHooks::SetVideoMemoryFull(bool full) { videoMemoryFull.store(full); }
-void platform::DirectDrawHooks::SetBlitterBusy(int count) { busyBlits.store(count); }
-void platform::DirectDrawHooks::SetAvailable(bool on) { available.store(on); }
+void platform::DirectDrawHooks::SetVideoMemoryFull(bool full) {
+    videoMemoryFull.store(full);
+}
+void platform::DirectDrawHooks::SetBlitterBusy(int count) {
+    busyBlits.store(count);
+}
+void platform::DirectDrawHooks::SetAvailable(bool on) {
+    available.store(on);
+}
 
 int platform::DirectDrawHooks::RestoreCount(IDirectDrawSurface4* surface) {
     return IsLiveSurface(surface) ? static_cast<Surface*>(surface)->restores : 0;

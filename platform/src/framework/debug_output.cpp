@@ -31,7 +31,8 @@ void OutputDebugStringA(LPCSTR text) {
         handler(message);
         return;
     }
-    if (std::getenv("TONALITH_DEBUG_OUTPUT") != nullptr) std::fputs(message.c_str(), stderr);
+    if (std::getenv("TONALITH_DEBUG_OUTPUT") != nullptr)
+        std::fputs(message.c_str(), stderr);
 }
 
 platform::DebugOutputHandler platform::SetDebugOutputHandler(DebugOutputHandler handler) {

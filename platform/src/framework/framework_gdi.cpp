@@ -1,12 +1,12 @@
-// The framework's drawing classes: wrappers of DC and GDI object handles, and the framework-owned wrappers that
-// FromHandle answers (dropped when their handle is destroyed).
+// The framework's drawing classes: wrappers of DC and GDI object handles, and the framework-owned wrappers
+// that FromHandle answers (dropped when their handle is destroyed).
 #include "platform/framework_gdi.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
-#include <algorithm>
 
 #include "../gdi/device_context.h"
 
@@ -27,7 +27,8 @@ struct Wrappers {
             {
                 std::lock_guard lock(WrapperMutex());
                 auto found = dcs.find(dc);
-                if (found == dcs.end()) return;
+                if (found == dcs.end())
+                    return;
                 gone = std::move(found->second);
                 dcs.erase(found);
             }
@@ -38,7 +39,8 @@ struct Wrappers {
             {
                 std::lock_guard lock(WrapperMutex());
                 auto found = objects.find(object);
-                if (found == objects.end()) return;
+                if (found == objects.end())
+                    return;
                 gone = std::move(found->second);
                 objects.erase(found);
             }
@@ -53,12 +55,14 @@ Wrappers& TheWrappers() {
 }
 
 template <typename T> T* WrapObject(HGDIOBJ object) {
-    if (object == nullptr) return nullptr;
+    if (object == nullptr)
+        return nullptr;
     Wrappers& wrappers = TheWrappers();
     std::lock_guard lock(WrapperMutex());
     std::unique_ptr<CGdiObject>& slot = wrappers.objects[object];
     if (slot == nullptr || dynamic_cast<T*>(slot.get()) == nullptr) {
-        if (slot != nullptr) slot->Detach();
+        if (slot != nullptr)
+            slot->Detach();
         auto wrapper = std::make_unique<T>();
         wrapper->m_hObject = object;
         slot = std::move(wrapper);
@@ -68,26 +72,40 @@ template <typename T> T* WrapObject(HGDIOBJ object) {
 
 } // namespace
 
-HDC SafeHdc(const CDC* dc) { return dc != nullptr ? dc->m_hDC : nullptr; }
+HDC SafeHdc(const CDC* dc) {
+    return dc != nullptr ? dc->m_hDC : nullptr;
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
-    if (object == nullptr) return FALSE;
+    if (object == nullptr)
+        return FALSE;
     DeleteObject();
     m_hObject = object;
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
+HGDIOBJ CGdiObject::Detach() {
+    return std::exchange(m_hObject, nullptr);
+}
 
 BOOL CGdiObject::DeleteObject() {
-    if (m_hObject == nullptr) return FALSE;
+    if (m_hObject == nullptr)
+        return FALSE;
     return ::DeleteObject(Detach());
 }
 
-CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return WrapObject<CBitmap>(bitmap); }
-CPen* CPen::FromHandle(HPEN pen) { return WrapObject<CPen>(pen); }
-CBrush* CBrush::FromHandle(HBRUSH brush) { return WrapObject<CBrush>(brush); }
-CFont* CFont::FromHandle(HFONT font) { return WrapObject<CFont>(font); }
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) {
+    return WrapObject<CBitmap>(bitmap);
+}
+CPen* CPen::FromHandle(HPEN pen) {
+    return WrapObject<CPen>(pen);
+}
+CBrush* CBrush::FromHandle(HBRUSH brush) {
+    return WrapObject<CBrush>(brush);
+}
+CFont* CFont::FromHandle(HFONT font) {
+    return WrapObject<CFont>(font);
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return Attach(::CreateCompatibleBitmap(SafeHdc(dc), width, height));
@@ -97,15 +115,21 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
     return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
-BOOL CBitmap::LoadBitmap(UINT id) { return Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(WORD(id)))); }
-BOOL CBitmap::LoadBitmap(LPCSTR name) { return Attach(::LoadBitmapA(AfxGetResourceHandle(), name)); }
+BOOL CBitmap::LoadBitmap(UINT id) {
+    return Attach(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(WORD(id))));
+}
+BOOL CBitmap::LoadBitmap(LPCSTR name) {
+    return Attach(::LoadBitmapA(AfxGetResourceHandle(), name));
+}
 
 CDC::~CDC() {
-    if (owned_) DeleteDC();
+    if (owned_)
+        DeleteDC();
 }
 
 CDC* CDC::FromHandle(HDC dc) {
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr)
+        return nullptr;
     Wrappers& wrappers = TheWrappers();
     std::lock_guard lock(WrapperMutex());
     std::unique_ptr<CDC>& slot = wrappers.dcs[dc];
@@ -117,7 +141,8 @@ CDC* CDC::FromHandle(HDC dc) {
 }
 
 BOOL CDC::Attach(HDC dc) {
-    if (dc == nullptr) return FALSE;
+    if (dc == nullptr)
+        return FALSE;
     m_hDC = dc;
     return TRUE;
 }
@@ -130,14 +155,16 @@ HDC CDC::Detach() {
 BOOL CDC::CreateCompatibleDC(CDC* dc) {
     TheWrappers();
     HDC made = ::CreateCompatibleDC(SafeHdc(dc));
-    if (made == nullptr) return FALSE;
+    if (made == nullptr)
+        return FALSE;
     m_hDC = made;
     owned_ = true;
     return TRUE;
 }
 
 BOOL CDC::DeleteDC() {
-    if (m_hDC == nullptr) return FALSE;
+    if (m_hDC == nullptr)
+        return FALSE;
     return ::DeleteDC(Detach());
 }
 
@@ -167,10 +194,11 @@ CGdiObject* CDC::SelectStockObject(int index) {
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF colour) {
-    if (rect == nullptr) return;
+    if (rect == nullptr)
+        return;
     ::SetBkColor(m_hDC, colour);
-    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
-           std::max(rect->top, rect->bottom)};
+    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
     ::ExtTextOutA(m_hDC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
@@ -180,8 +208,10 @@ void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour) {
 }
 
 void CDC::Draw3dRect(LPCRECT rect, COLORREF topLeft, COLORREF bottomRight) {
-    if (rect == nullptr) return;
-    Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+    if (rect == nullptr)
+        return;
+    Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft,
+               bottomRight);
 }
 
 void CDC::Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight) {

@@ -57,7 +57,8 @@ void Unregister(HWND window) {
 
 LRESULT FrameworkWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* object = CWnd::FromHandlePermanent(window);
-    if (object == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    if (object == nullptr)
+        return DefWindowProcA(window, message, wParam, lParam);
     const MSG saved = object->current_;
     object->current_ = {window, message, wParam, lParam, 0, {0, 0}};
     const LRESULT result = object->WindowProc(message, wParam, lParam);
@@ -74,17 +75,19 @@ void AttachCreatedWindow(HWND window, void* context) {
     auto* object = static_cast<CWnd*>(context);
     object->m_hWnd = window;
     Register(window, object);
-    object->previous_ =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameworkWindowProcedure)));
+    object->previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameworkWindowProcedure)));
 }
 
 CWnd::~CWnd() {
-    if (m_hWnd == nullptr) return;
+    if (m_hWnd == nullptr)
+        return;
     const HWND window = m_hWnd;
     // The object's handlers are gone: the window's last messages take the default way.
     Unregister(window);
     m_hWnd = nullptr;
-    if (IsWindow(window)) ::DestroyWindow(window);
+    if (IsWindow(window))
+        ::DestroyWindow(window);
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND window) {
@@ -94,9 +97,11 @@ CWnd* CWnd::FromHandlePermanent(HWND window) {
 }
 
 CWnd* CWnd::FromHandle(HWND window) {
-    if (window == nullptr) return nullptr;
+    if (window == nullptr)
+        return nullptr;
     std::lock_guard lock(MapMutex());
-    if (CWnd* permanent = FromHandlePermanent(window)) return permanent;
+    if (CWnd* permanent = FromHandlePermanent(window))
+        return permanent;
     std::unique_ptr<CWnd>& slot = TemporaryWindows()[window];
     if (slot == nullptr) {
         slot = std::make_unique<CWnd>();
@@ -109,12 +114,14 @@ CWnd* CWnd::FromHandle(HWND window) {
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, LPVOID parameter) {
     platform::HookNextWindowCreation(AttachCreatedWindow, this);
-    const HWND window =
-        CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, nullptr, parameter);
+    const HWND window = CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent,
+                                        menu, nullptr, parameter);
     return window != nullptr ? TRUE : FALSE;
 }
 
-BOOL CWnd::DestroyWindow() { return m_hWnd != nullptr ? ::DestroyWindow(m_hWnd) : FALSE; }
+BOOL CWnd::DestroyWindow() {
+    return m_hWnd != nullptr ? ::DestroyWindow(m_hWnd) : FALSE;
+}
 
 LRESULT CWnd::Default() {
     return CallWindowProcA(previous_ != nullptr ? previous_ : DefWindowProcA, m_hWnd, current_.message,
@@ -122,7 +129,8 @@ LRESULT CWnd::Default() {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(previous_ != nullptr ? previous_ : DefWindowProcA, m_hWnd, message, wParam, lParam);
+    return CallWindowProcA(previous_ != nullptr ? previous_ : DefWindowProcA, m_hWnd, message, wParam,
+                           lParam);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,23 +197,57 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return int(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+BOOL CWnd::OnCommand(WPARAM, LPARAM) {
+    return FALSE;
+}
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT measure) {
     if (measure != nullptr && measure->CtlType == ODT_MENU)
@@ -232,17 +274,21 @@ CMenu* CMenu::FromHandlePermanent(HMENU menu) {
 }
 
 CMenu* CMenu::FromHandle(HMENU menu) {
-    if (menu == nullptr) return nullptr;
+    if (menu == nullptr)
+        return nullptr;
     std::lock_guard lock(MapMutex());
-    if (CMenu* permanent = FromHandlePermanent(menu)) return permanent;
+    if (CMenu* permanent = FromHandlePermanent(menu))
+        return permanent;
     auto& slot = TemporaryMenus()[menu];
-    if (slot == nullptr) slot.reset(new CMenu);
+    if (slot == nullptr)
+        slot.reset(new CMenu);
     slot->m_hMenu = menu;
     return slot.get();
 }
 
 BOOL CMenu::Attach(HMENU menu) {
-    if (menu == nullptr) return FALSE;
+    if (menu == nullptr)
+        return FALSE;
     DestroyMenu();
     m_hMenu = menu;
     std::lock_guard lock(MapMutex());
@@ -255,14 +301,16 @@ HMENU CMenu::Detach() {
     if (menu != nullptr) {
         std::lock_guard lock(MapMutex());
         auto found = PermanentMenus().find(menu);
-        if (found != PermanentMenus().end() && found->second == this) PermanentMenus().erase(found);
+        if (found != PermanentMenus().end() && found->second == this)
+            PermanentMenus().erase(found);
     }
     m_hMenu = nullptr;
     return menu;
 }
 
 BOOL CMenu::DestroyMenu() {
-    if (m_hMenu == nullptr) return FALSE;
+    if (m_hMenu == nullptr)
+        return FALSE;
     return ::DestroyMenu(Detach());
 }
 
@@ -276,7 +324,8 @@ int CMenu::GetMenuString(UINT item, std::string& text, UINT flags) const {
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect) {
     const HMENU previous = std::exchange(trackingMenu, m_hMenu);
-    const BOOL result = ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner != nullptr ? owner->m_hWnd : nullptr, rect);
+    const BOOL result =
+        ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner != nullptr ? owner->m_hWnd : nullptr, rect);
     trackingMenu = previous;
     return result;
 }
@@ -289,7 +338,8 @@ LONG_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return dialog->OnInitDialog();
     }
     auto* dialog = static_cast<CDialog*>(CWnd::FromHandlePermanent(window));
-    if (dialog == nullptr) return FALSE;
+    if (dialog == nullptr)
+        return FALSE;
     if (message == WM_COMMAND) {
         const int id = LOWORD(DWORD(wParam));
         if (id == IDOK)

@@ -44,7 +44,8 @@ std::uint32_t ApplyRop(DWORD rop, std::uint32_t p, std::uint32_t s, std::uint32_
     // Bit i of the code is the result for pattern = bit 2 of i, source = bit 1, destination = bit 0.
     std::uint32_t result = 0;
     for (int i = 0; i < 8; ++i) {
-        if (((code >> i) & 1u) == 0) continue;
+        if (((code >> i) & 1u) == 0)
+            continue;
         result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     }
     return result;
@@ -55,9 +56,9 @@ SourceMapper::SourceMapper(const PixelBuffer& source, const PixelBuffer& destina
     Prepare(false, false, 0, 0, 0);
 }
 
-SourceMapper::SourceMapper(const PixelBuffer& source, const PixelBuffer& destination, COLORREF destinationText,
-                           COLORREF destinationBackground, COLORREF sourceBackground, bool sourceIsDib,
-                           bool destinationIsDib)
+SourceMapper::SourceMapper(const PixelBuffer& source, const PixelBuffer& destination,
+                           COLORREF destinationText, COLORREF destinationBackground,
+                           COLORREF sourceBackground, bool sourceIsDib, bool destinationIsDib)
     : source_(source), destination_(destination) {
     Prepare(!sourceIsDib, !destinationIsDib, destinationText, destinationBackground, sourceBackground);
 }
@@ -94,7 +95,8 @@ void SourceMapper::Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF 
     if (source_.Layout() == PixelLayout::Indexed) {
         mode_ = Mode::Table;
         const int count = 1 << source_.BitsPerPixel();
-        for (int i = 0; i < count; ++i) table_[i] = destination_.ToNative(source_.ToColor(std::uint32_t(i)));
+        for (int i = 0; i < count; ++i)
+            table_[i] = destination_.ToNative(source_.ToColor(std::uint32_t(i)));
         return;
     }
     mode_ = Mode::Generic;
@@ -117,7 +119,8 @@ std::uint32_t SourceMapper::operator()(std::uint32_t value) const {
 namespace {
 
 // Row copies for the common case: no scaling, no mirroring, SRCCOPY, same format, whole bytes per pixel.
-bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest& request, const RECT& device) {
+bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest& request,
+              const RECT& device) {
     const int bytes = source.BitsPerPixel() / 8;
     const int dx = request.source.left - device.left; // source x = device x + dx
     const int dy = request.source.top - device.top;
@@ -125,13 +128,15 @@ bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest
     std::vector<RECT> parts;
     for (const RECT& clip : *canvas.clip) {
         RECT part;
-        if (!IntersectRect(&part, &device, &clip)) continue;
+        if (!IntersectRect(&part, &device, &clip))
+            continue;
         // Keep to the source's bounds.
         part.left = std::max<LONG>(part.left, -dx);
         part.top = std::max<LONG>(part.top, -dy);
         part.right = std::min<LONG>(part.right, source.Width() - dx);
         part.bottom = std::min<LONG>(part.bottom, source.Height() - dy);
-        if (!IsRectEmpty(&part)) parts.push_back(part);
+        if (!IsRectEmpty(&part))
+            parts.push_back(part);
     }
     const bool sameBuffer = &target == &source || target.Bits() == source.Bits();
     const bool upwards = sameBuffer && dy < 0; // copying downwards in the same buffer: start at the bottom
@@ -150,29 +155,34 @@ bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest
 
 void Transfer(const Canvas& canvas, const PixelBuffer* source, const SourceMapper* mapper,
               const BlitRequest& request) {
-    if (!canvas.Valid()) return;
+    if (!canvas.Valid())
+        return;
     const bool usesSource = RopUsesSource(request.rop);
     const bool usesPattern = RopUsesPattern(request.rop);
-    if (usesSource && (source == nullptr || mapper == nullptr)) return;
-    if (usesPattern && !request.patternValid) return;
+    if (usesSource && (source == nullptr || mapper == nullptr))
+        return;
+    if (usesPattern && !request.patternValid)
+        return;
     RECT device = request.destination;
     OffsetRect(&device, canvas.originX, canvas.originY);
     const int width = device.right - device.left, height = device.bottom - device.top;
     const int sourceWidth = request.source.right - request.source.left;
     const int sourceHeight = request.source.bottom - request.source.top;
-    if (width <= 0 || height <= 0 || (usesSource && (sourceWidth <= 0 || sourceHeight <= 0))) return;
+    if (width <= 0 || height <= 0 || (usesSource && (sourceWidth <= 0 || sourceHeight <= 0)))
+        return;
 
     PixelBuffer& target = *canvas.pixels;
     const bool unscaled = width == sourceWidth && height == sourceHeight && !request.flipX && !request.flipY;
-    if (usesSource && unscaled && (request.rop == SRCCOPY) && mapper->Identity() && source->BitsPerPixel() >= 8 &&
-        FastCopy(canvas, *source, request, device))
+    if (usesSource && unscaled && (request.rop == SRCCOPY) && mapper->Identity() &&
+        source->BitsPerPixel() >= 8 && FastCopy(canvas, *source, request, device))
         return;
 
     // Pixels of an overlapping copy within one buffer must be read before they are written.
     PixelBuffer snapshot;
     const PixelBuffer* from = source;
     if (usesSource && source->Bits() == target.Bits()) {
-        snapshot.Allocate(source->Width(), source->Height(), source->BitsPerPixel(), source->Layout(), 4, false);
+        snapshot.Allocate(source->Width(), source->Height(), source->BitsPerPixel(), source->Layout(), 4,
+                          false);
         snapshot.Palette() = source->Palette();
         snapshot.SetMasks(source->Masks());
         for (int y = 0; y < source->Height(); ++y)
@@ -183,20 +193,23 @@ void Transfer(const Canvas& canvas, const PixelBuffer* source, const SourceMappe
     const std::uint32_t mask = target.NativeMask();
     for (const RECT& clip : *canvas.clip) {
         RECT part;
-        if (!IntersectRect(&part, &device, &clip)) continue;
+        if (!IntersectRect(&part, &device, &clip))
+            continue;
         for (LONG y = part.top; y < part.bottom; ++y) {
             int sy = 0;
             if (usesSource) {
                 const long t = long(y - device.top) * sourceHeight / height;
                 sy = request.source.top + int(request.flipY ? sourceHeight - 1 - t : t);
-                if (sy < 0 || sy >= from->Height()) continue;
+                if (sy < 0 || sy >= from->Height())
+                    continue;
             }
             for (LONG x = part.left; x < part.right; ++x) {
                 std::uint32_t s = 0;
                 if (usesSource) {
                     const long t = long(x - device.left) * sourceWidth / width;
                     const int sx = request.source.left + int(request.flipX ? sourceWidth - 1 - t : t);
-                    if (sx < 0 || sx >= from->Width()) continue;
+                    if (sx < 0 || sx >= from->Width())
+                        continue;
                     s = (*mapper)(from->GetNative(sx, sy));
                 }
                 if (request.rop == SRCCOPY) {
@@ -220,7 +233,8 @@ BlitRequest platform::gdi::MakeBlitRequest(int x, int y, int width, int height, 
     request.rop = rop;
     // A negative size mirrors: the rectangle then runs from the given pixel back towards smaller coordinates.
     auto normalise = [&request](int& start, int& size, bool vertical) {
-        if (size >= 0) return;
+        if (size >= 0)
+            return;
         start += size + 1;
         size = -size;
         bool& flip = vertical ? request.flipY : request.flipX;
@@ -248,26 +262,31 @@ namespace {
 BOOL Blit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
           int sourceWidth, int sourceHeight, DWORD rop) {
     DeviceContext* dst = LookupDC(destination);
-    if (dst == nullptr) return FALSE;
+    if (dst == nullptr)
+        return FALSE;
     const Canvas canvas = dst->Resolve();
-    if (!canvas.Valid()) return FALSE;
-    BlitRequest request = MakeBlitRequest(x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    if (!canvas.Valid())
+        return FALSE;
+    BlitRequest request =
+        MakeBlitRequest(x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, rop);
     SetBlitPattern(request, *dst, *canvas.pixels);
     if (!RopUsesSource(rop)) {
         Transfer(canvas, nullptr, nullptr, request);
         return TRUE;
     }
     DeviceContext* src = LookupDC(source);
-    if (src == nullptr) return FALSE;
+    if (src == nullptr)
+        return FALSE;
     const Canvas from = src->Resolve();
-    if (!from.Valid()) return FALSE;
+    if (!from.Valid())
+        return FALSE;
     // Source coordinates are logical coordinates of the source DC.
     OffsetRect(&request.source, from.originX, from.originY);
     auto isDib = [](const DeviceContext* dc) {
         return dc->kind == DeviceContext::Kind::Memory && dc->bitmap != nullptr && dc->bitmap->dibSection;
     };
-    const SourceMapper mapper(*from.pixels, *canvas.pixels, dst->textColour, dst->bkColour, src->bkColour, isDib(src),
-                              isDib(dst));
+    const SourceMapper mapper(*from.pixels, *canvas.pixels, dst->textColour, dst->bkColour, src->bkColour,
+                              isDib(src), isDib(dst));
     Transfer(canvas, from.pixels, &mapper, request);
     return TRUE;
 }
@@ -285,6 +304,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
 }
 
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
-    if (RopUsesSource(rop)) return FALSE;
+    if (RopUsesSource(rop))
+        return FALSE;
     return Blit(dc, x, y, width, height, nullptr, 0, 0, width, height, rop);
 }

@@ -8,19 +8,20 @@ namespace platform::gdi {
 
 // Turns source pixel values into destination pixel values.
 class SourceMapper {
-public:
+  public:
     // Plain colour conversion (DIB transfers: indexed sources go through their colour tables).
     SourceMapper(const PixelBuffer& source, const PixelBuffer& destination);
     // Device-to-device rules: monochrome device bitmaps as sources take the destination's text and background
     // colours, colour sources onto monochrome device bitmaps compare with the source DC's background colour.
     // DIB sections keep their colour tables.
     SourceMapper(const PixelBuffer& source, const PixelBuffer& destination, COLORREF destinationText,
-                 COLORREF destinationBackground, COLORREF sourceBackground, bool sourceIsDib, bool destinationIsDib);
+                 COLORREF destinationBackground, COLORREF sourceBackground, bool sourceIsDib,
+                 bool destinationIsDib);
 
     std::uint32_t operator()(std::uint32_t value) const;
     bool Identity() const { return mode_ == Mode::Identity; }
 
-private:
+  private:
     enum class Mode { Identity, Table, Generic, ToMono };
     void Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF destinationText,
                  COLORREF destinationBackground, COLORREF sourceBackground);
@@ -33,16 +34,17 @@ private:
 };
 
 struct BlitRequest {
-    RECT destination;          // logical coordinates, positive size
-    RECT source;               // source buffer coordinates (rows from the top), positive size
-    bool flipX = false;        // mirror horizontally
-    bool flipY = false;        // mirror vertically
+    RECT destination;   // logical coordinates, positive size
+    RECT source;        // source buffer coordinates (rows from the top), positive size
+    bool flipX = false; // mirror horizontally
+    bool flipY = false; // mirror vertically
     DWORD rop = SRCCOPY;
     std::uint32_t pattern = 0; // the brush in destination format
     bool patternValid = true;  // false for a null brush
 };
 
-// Copies (or just paints, when source is nullptr) into the canvas. Pixels that map outside the source are left.
+// Copies (or just paints, when source is nullptr) into the canvas. Pixels that map outside the source are
+// left.
 void Transfer(const Canvas& destination, const PixelBuffer* source, const SourceMapper* mapper,
               const BlitRequest& request);
 

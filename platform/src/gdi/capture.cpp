@@ -28,28 +28,34 @@ using namespace platform::gdi;
 
 bool platform::CaptureDC(HDC hdc, Image& image) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return false;
+    if (dc == nullptr)
+        return false;
     const Canvas canvas = dc->Resolve();
-    if (!canvas.Valid()) return false;
+    if (!canvas.Valid())
+        return false;
     CaptureBuffer(*canvas.pixels, {0, 0, canvas.pixels->Width(), canvas.pixels->Height()}, image);
     return true;
 }
 
 bool platform::CaptureBitmap(HBITMAP handle, Image& image) {
     Bitmap* bitmap = LookupObject<Bitmap>(handle);
-    if (bitmap == nullptr) return false;
+    if (bitmap == nullptr)
+        return false;
     CaptureBuffer(bitmap->pixels, {0, 0, bitmap->pixels.Width(), bitmap->pixels.Height()}, image);
     return true;
 }
 
 bool platform::WritePng(const Image& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0) return false;
+    if (image.width <= 0 || image.height <= 0)
+        return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
+    if (!file)
+        return false;
     // Everything with a destructor exists before setjmp, so a libpng error jumps over none.
     std::vector<png_byte> row(std::size_t(image.width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
+    if (png == nullptr)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);

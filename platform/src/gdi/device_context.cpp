@@ -1,4 +1,5 @@
-// Device contexts: creation and deletion, selecting objects, colours and modes, and the clip a DC draws within.
+// Device contexts: creation and deletion, selecting objects, colours and modes, and the clip a DC draws
+// within.
 #include "device_context.h"
 
 #include <algorithm>
@@ -26,11 +27,14 @@ std::function<void(HDC)>& DestroyedListener() {
 }
 
 void Select(GdiObject* object) {
-    if (ObjectState* state = StateOf(object)) ++state->selections;
+    if (ObjectState* state = StateOf(object))
+        ++state->selections;
 }
 void Deselect(GdiObject* object) {
-    if (object == nullptr) return;
-    if (ObjectState* state = StateOf(object)) --state->selections;
+    if (object == nullptr)
+        return;
+    if (ObjectState* state = StateOf(object))
+        --state->selections;
 }
 
 DeviceContext* NewDC() {
@@ -47,7 +51,8 @@ DeviceContext* NewDC() {
 }
 
 void FreeDC(DeviceContext* dc) {
-    if (const auto& listener = DestroyedListener()) listener(dc);
+    if (const auto& listener = DestroyedListener())
+        listener(dc);
     {
         std::lock_guard lock(DCMutex());
         DCTable().erase(dc);
@@ -80,7 +85,8 @@ Canvas DeviceContext::Resolve() {
     POINT origin{0, 0};
     RectList visible;
     if (kind == Kind::Memory) {
-        if (bitmap == nullptr) return {};
+        if (bitmap == nullptr)
+            return {};
         pixels = &bitmap->pixels;
         visible = RectsFromRect({0, 0, pixels->Width(), pixels->Height()});
     } else if (!target || !target->Resolve(pixels, origin, visible) || pixels == nullptr) {
@@ -89,8 +95,10 @@ Canvas DeviceContext::Resolve() {
     }
     origin.x += viewportOrigin.x;
     origin.y += viewportOrigin.y;
-    if (hasClipRegion) visible = CombineRects(visible, ToDevice(clipRegion, origin), RGN_AND);
-    if (hasPaintClip) visible = CombineRects(visible, ToDevice(RectsFromRect(paintClip), origin), RGN_AND);
+    if (hasClipRegion)
+        visible = CombineRects(visible, ToDevice(clipRegion, origin), RGN_AND);
+    if (hasPaintClip)
+        visible = CombineRects(visible, ToDevice(RectsFromRect(paintClip), origin), RGN_AND);
 
     resolvedState = stateVersion;
     resolvedTarget = targetVersion;
@@ -104,7 +112,8 @@ Canvas DeviceContext::Resolve() {
 namespace platform::gdi {
 
 DeviceContext* LookupDC(HDC dc) {
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr)
+        return nullptr;
     std::lock_guard lock(DCMutex());
     return DCTable().count(dc) ? dc : nullptr;
 }
@@ -117,23 +126,30 @@ HDC CreateTargetDC(std::unique_ptr<DrawTarget> target) {
 }
 
 void DestroyTargetDC(HDC dc) {
-    if (LookupDC(dc) != nullptr) FreeDC(dc);
+    if (LookupDC(dc) != nullptr)
+        FreeDC(dc);
 }
 
-void SetDCDestroyedListener(std::function<void(HDC)> listener) { DestroyedListener() = std::move(listener); }
+void SetDCDestroyedListener(std::function<void(HDC)> listener) {
+    DestroyedListener() = std::move(listener);
+}
 
 void FillRectOn(const Canvas& canvas, RECT rect, std::uint32_t native) {
-    if (!canvas.Valid()) return;
+    if (!canvas.Valid())
+        return;
     OffsetRect(&rect, canvas.originX, canvas.originY);
     for (const RECT& clip : *canvas.clip) {
         RECT part;
-        if (!IntersectRect(&part, &rect, &clip)) continue;
-        for (LONG y = part.top; y < part.bottom; ++y) canvas.pixels->FillSpan(y, part.left, part.right, native);
+        if (!IntersectRect(&part, &rect, &clip))
+            continue;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            canvas.pixels->FillSpan(y, part.left, part.right, native);
     }
 }
 
 bool CanvasContains(const Canvas& canvas, int x, int y, int& deviceX, int& deviceY) {
-    if (!canvas.Valid()) return false;
+    if (!canvas.Valid())
+        return false;
     deviceX = x + canvas.originX;
     deviceY = y + canvas.originY;
     return RectsContain(*canvas.clip, deviceX, deviceY);
@@ -141,13 +157,15 @@ bool CanvasContains(const Canvas& canvas, int x, int y, int& deviceX, int& devic
 
 void PlotOn(const Canvas& canvas, int x, int y, std::uint32_t native) {
     int dx, dy;
-    if (CanvasContains(canvas, x, y, dx, dy)) canvas.pixels->SetNative(dx, dy, native);
+    if (CanvasContains(canvas, x, y, dx, dy))
+        canvas.pixels->SetNative(dx, dy, native);
 }
 
 } // namespace platform::gdi
 
 HDC CreateCompatibleDC(HDC reference) {
-    if (reference != nullptr && LookupDC(reference) == nullptr) return nullptr;
+    if (reference != nullptr && LookupDC(reference) == nullptr)
+        return nullptr;
     DeviceContext* dc = NewDC();
     dc->kind = DeviceContext::Kind::Memory;
     dc->bitmap = StockMonoBitmap();
@@ -156,24 +174,31 @@ HDC CreateCompatibleDC(HDC reference) {
 }
 
 BOOL DeleteDC(HDC dc) {
-    if (LookupDC(dc) == nullptr) return FALSE;
+    if (LookupDC(dc) == nullptr)
+        return FALSE;
     FreeDC(dc);
     return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr)
+        return nullptr;
     if (Bitmap* bitmap = LookupObject<Bitmap>(object)) {
-        if (dc->kind != DeviceContext::Kind::Memory) return nullptr;
-        if (bitmap == dc->bitmap) return bitmap;
-        if (!bitmap->state.stock && bitmap->selectedInto != nullptr) return nullptr;
+        if (dc->kind != DeviceContext::Kind::Memory)
+            return nullptr;
+        if (bitmap == dc->bitmap)
+            return bitmap;
+        if (!bitmap->state.stock && bitmap->selectedInto != nullptr)
+            return nullptr;
         Bitmap* previous = dc->bitmap;
         if (previous != nullptr) {
-            if (!previous->state.stock) previous->selectedInto = nullptr;
+            if (!previous->state.stock)
+                previous->selectedInto = nullptr;
             Deselect(previous);
         }
-        if (!bitmap->state.stock) bitmap->selectedInto = dc;
+        if (!bitmap->state.stock)
+            bitmap->selectedInto = dc;
         Select(bitmap);
         dc->bitmap = bitmap;
         dc->Invalidate();
@@ -209,7 +234,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return nullptr;
+    if (dc == nullptr)
+        return nullptr;
     switch (type) {
     case OBJ_PEN:
         return dc->pen;
@@ -226,7 +252,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 int GetDeviceCaps(HDC hdc, int index) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return 0;
+    if (dc == nullptr)
+        return 0;
     const Canvas canvas = dc->Resolve();
     switch (index) {
     case HORZRES:
@@ -247,7 +274,8 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 COLORREF SetBkColor(HDC hdc, COLORREF colour) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return CLR_INVALID;
+    if (dc == nullptr)
+        return CLR_INVALID;
     return std::exchange(dc->bkColour, colour);
 }
 COLORREF GetBkColor(HDC hdc) {
@@ -256,7 +284,8 @@ COLORREF GetBkColor(HDC hdc) {
 }
 int SetBkMode(HDC hdc, int mode) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
     return std::exchange(dc->bkMode, mode);
 }
 int GetBkMode(HDC hdc) {
@@ -265,7 +294,8 @@ int GetBkMode(HDC hdc) {
 }
 COLORREF SetTextColor(HDC hdc, COLORREF colour) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return CLR_INVALID;
+    if (dc == nullptr)
+        return CLR_INVALID;
     return std::exchange(dc->textColour, colour);
 }
 COLORREF GetTextColor(HDC hdc) {
@@ -274,7 +304,8 @@ COLORREF GetTextColor(HDC hdc) {
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return 0xFFFFFFFFu;
+    if (dc == nullptr)
+        return 0xFFFFFFFFu;
     return std::exchange(dc->textAlign, align);
 }
 UINT GetTextAlign(HDC hdc) {
@@ -283,26 +314,33 @@ UINT GetTextAlign(HDC hdc) {
 }
 int SetMapMode(HDC hdc, int mode) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || mode != MM_TEXT) return 0;
+    if (dc == nullptr || mode != MM_TEXT)
+        return 0;
     return MM_TEXT;
 }
-int GetMapMode(HDC hdc) { return LookupDC(hdc) ? MM_TEXT : 0; }
+int GetMapMode(HDC hdc) {
+    return LookupDC(hdc) ? MM_TEXT : 0;
+}
 int SetROP2(HDC hdc, int mode) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || (mode != R2_COPYPEN && mode != R2_XORPEN && mode != R2_NOT)) return 0;
+    if (dc == nullptr || (mode != R2_COPYPEN && mode != R2_XORPEN && mode != R2_NOT))
+        return 0;
     return std::exchange(dc->rop2, mode);
 }
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return FALSE;
-    if (previous != nullptr) *previous = dc->viewportOrigin;
+    if (dc == nullptr)
+        return FALSE;
+    if (previous != nullptr)
+        *previous = dc->viewportOrigin;
     dc->viewportOrigin = {x, y};
     dc->Invalidate();
     return TRUE;
 }
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || origin == nullptr) return FALSE;
+    if (dc == nullptr || origin == nullptr)
+        return FALSE;
     *origin = dc->viewportOrigin;
     return TRUE;
 }
@@ -312,25 +350,30 @@ namespace {
 // The region a DC may currently draw in, in logical coordinates.
 RectList CurrentClipLogical(DeviceContext* dc) {
     const Canvas canvas = dc->Resolve();
-    if (!canvas.Valid()) return {};
+    if (!canvas.Valid())
+        return {};
     RectList rects = *canvas.clip;
     OffsetRects(rects, -canvas.originX, -canvas.originY);
     return rects;
 }
 
-int ClipType(DeviceContext* dc) { return RegionType(CurrentClipLogical(dc)); }
+int ClipType(DeviceContext* dc) {
+    return RegionType(CurrentClipLogical(dc));
+}
 
 } // namespace
 
 int SelectClipRgn(HDC hdc, HRGN region) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return ERROR;
+    if (dc == nullptr)
+        return ERROR;
     if (region == nullptr) {
         dc->hasClipRegion = false;
         dc->clipRegion.clear();
     } else {
         Region* r = LookupObject<Region>(region);
-        if (r == nullptr) return ERROR;
+        if (r == nullptr)
+            return ERROR;
         dc->hasClipRegion = true;
         dc->clipRegion = r->rects;
     }
@@ -340,7 +383,8 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return ERROR;
+    if (dc == nullptr)
+        return ERROR;
     const RectList rect = RectsFromRect({left, top, right, bottom});
     dc->clipRegion = dc->hasClipRegion ? CombineRects(dc->clipRegion, rect, RGN_AND) : rect;
     dc->hasClipRegion = true;
@@ -350,7 +394,8 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return ERROR;
+    if (dc == nullptr)
+        return ERROR;
     const RectList rect = RectsFromRect({left, top, right, bottom});
     RectList base = dc->hasClipRegion ? dc->clipRegion : CurrentClipLogical(dc);
     dc->clipRegion = CombineRects(base, rect, RGN_DIFF);
@@ -361,7 +406,8 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int GetClipBox(HDC hdc, LPRECT box) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || box == nullptr) return ERROR;
+    if (dc == nullptr || box == nullptr)
+        return ERROR;
     const RectList rects = CurrentClipLogical(dc);
     *box = BoundsOf(rects);
     return RegionType(rects);

@@ -1,5 +1,5 @@
-// The device context behind an HDC: its drawing target (a bitmap, a window's pixels, the screen or a DirectDraw
-// surface), the selected objects, colours and modes, and the clip it draws within.
+// The device context behind an HDC: its drawing target (a bitmap, a window's pixels, the screen or a
+// DirectDraw surface), the selected objects, colours and modes, and the clip it draws within.
 #pragma once
 
 #include <functional>
@@ -10,10 +10,10 @@
 
 namespace platform::gdi {
 
-// Where a DC that is not a memory DC draws. Window and surface targets answer through this interface so that a
-// DC always reaches the current pixels (a window's pixels are replaced when it is resized).
+// Where a DC that is not a memory DC draws. Window and surface targets answer through this interface so that
+// a DC always reaches the current pixels (a window's pixels are replaced when it is resized).
 class DrawTarget {
-public:
+  public:
     virtual ~DrawTarget() = default;
     // The pixels, the device offset of logical (0, 0) and the visible rectangles in buffer coordinates.
     // FALSE when the target is gone (a destroyed window).
@@ -41,8 +41,8 @@ struct DeviceContext {
     enum class Kind { Memory, Target };
 
     Kind kind = Kind::Memory;
-    platform::gdi::Bitmap* bitmap = nullptr;              // memory DCs
-    std::unique_ptr<platform::gdi::DrawTarget> target;    // other DCs
+    platform::gdi::Bitmap* bitmap = nullptr;           // memory DCs
+    std::unique_ptr<platform::gdi::DrawTarget> target; // other DCs
     platform::gdi::Pen* pen = nullptr;
     platform::gdi::Brush* brush = nullptr;
     platform::gdi::Font* font = nullptr;
@@ -64,7 +64,7 @@ struct DeviceContext {
 
     std::uint64_t stateVersion = 1;
 
-private:
+  private:
     std::uint64_t resolvedState = 0;
     std::uint64_t resolvedTarget = 0;
     const void* resolvedBitmap = nullptr;

@@ -22,8 +22,8 @@ struct DibFormat {
 };
 
 // Rejects headers that are not 40 bytes or more, sizes out of range (width and height 1 to 65535), bit counts
-// other than 1/4/8/16/24/32, compression other than BI_RGB (or BI_BITFIELDS for 16 and 32 bits), colour counts
-// above 2^bits and DIB_PAL_COLORS.
+// other than 1/4/8/16/24/32, compression other than BI_RGB (or BI_BITFIELDS for 16 and 32 bits), colour
+// counts above 2^bits and DIB_PAL_COLORS.
 bool ParseDibInfo(const BITMAPINFO* info, UINT usage, DibFormat& format);
 
 // A read-only view of DIB rows in a pixel buffer (the buffer does not own them).

@@ -22,19 +22,23 @@ constexpr const char* kSansFamily = "Liberation Sans";
 std::string SubstituteFamily(const char* requested) {
     std::string name(requested);
     std::string lower;
-    for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : name)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
     if (lower.empty() || lower == "arial" || lower == "ms sans serif" || lower == "ms shell dlg" ||
         lower == "helvetica" || lower == "system" || lower == "tahoma" || lower == "microsoft sans serif")
         return kSansFamily;
-    if (lower == "times new roman") return "Liberation Serif";
-    if (lower == "courier new" || lower == "courier") return "Liberation Mono";
+    if (lower == "times new roman")
+        return "Liberation Serif";
+    if (lower == "courier new" || lower == "courier")
+        return "Liberation Mono";
     return name;
 }
 
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library created = nullptr;
-        if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
+        if (FT_Init_FreeType(&created) != 0)
+            return static_cast<FT_Library>(nullptr);
         return created;
     }();
     return library;
@@ -50,7 +54,8 @@ bool FontconfigReady() {
     static const bool ready = FcInit() == FcTrue;
     static const struct Finisher {
         ~Finisher() {
-            if (ready) FcFini();
+            if (ready)
+                FcFini();
         }
     } finisher;
     return ready;
@@ -59,7 +64,8 @@ bool FontconfigReady() {
 FontFile Match(const std::string& family, bool bold, bool italic) {
     const bool initialised = FontconfigReady();
     FontFile result;
-    if (!initialised) return result;
+    if (!initialised)
+        return result;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -72,8 +78,10 @@ FontFile Match(const std::string& family, bool bold, bool italic) {
     if (match != nullptr) {
         FcChar8* file = nullptr;
         int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) result.path = reinterpret_cast<char*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            result.path = reinterpret_cast<char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            result.index = index;
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
@@ -95,7 +103,8 @@ struct FontFace::Impl {
     FT_Face face = nullptr;
     bool emboldenSynthetic = false;
     ~Impl() {
-        if (face != nullptr) FT_Done_Face(face);
+        if (face != nullptr)
+            FT_Done_Face(face);
     }
 };
 
@@ -116,7 +125,8 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONTA& logFont) {
     const std::string key = family + '|' + std::to_string(logFont.lfHeight) + '|' + (bold ? 'b' : 'n') +
                             (italic ? 'i' : 'r') + (mono ? 'm' : 'a') + (logFont.lfUnderline ? 'u' : '-') +
                             (logFont.lfStrikeOut ? 's' : '-');
-    if (auto found = cache[key].lock()) return found;
+    if (auto found = cache[key].lock())
+        return found;
 
     std::shared_ptr<FontFace> face(new FontFace);
     face->impl_ = std::make_unique<Impl>();
@@ -145,7 +155,8 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONTA& logFont) {
         face->ascent_ = RoundDiv(winAscent * em, unitsPerEm);
         face->descent_ = RoundDiv(winDescent * em, unitsPerEm);
         face->internalLeading_ = std::max(0, face->ascent_ + face->descent_ - int(em));
-        face->averageWidth_ = os2 != nullptr ? RoundDiv(long(os2->xAvgCharWidth) * em, unitsPerEm) : int(em / 2);
+        face->averageWidth_ =
+            os2 != nullptr ? RoundDiv(long(os2->xAvgCharWidth) * em, unitsPerEm) : int(em / 2);
         face->maxWidth_ = RoundDiv(long(ft->max_advance_width) * em, unitsPerEm);
     }
     cache[key] = face;
@@ -154,7 +165,8 @@ std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONTA& logFont) {
 
 const Glyph& FontFace::GlyphFor(std::uint32_t codePoint) {
     auto found = glyphs_.find(codePoint);
-    if (found != glyphs_.end()) return found->second;
+    if (found != glyphs_.end())
+        return found->second;
     Glyph glyph;
     FT_Face face = impl_->face;
     if (face != nullptr) {
@@ -164,7 +176,8 @@ const Glyph& FontFace::GlyphFor(std::uint32_t codePoint) {
             if (impl_->emboldenSynthetic && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
                 FT_Outline_Embolden(&face->glyph->outline, face->size->metrics.x_ppem * 4);
             glyph.advance = int((face->glyph->advance.x + 32) >> 6);
-            if (FT_Render_Glyph(face->glyph, monochrome_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+            if (FT_Render_Glyph(face->glyph, monochrome_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) ==
+                0) {
                 const FT_Bitmap& bitmap = face->glyph->bitmap;
                 glyph.left = face->glyph->bitmap_left;
                 glyph.top = face->glyph->bitmap_top;
@@ -192,7 +205,11 @@ std::vector<std::uint32_t> DecodeText(const char* text, std::size_t length) {
     bool valid = true;
     for (std::size_t i = 0; i < length && valid;) {
         const unsigned char c = bytes[i];
-        const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        const int extra = c < 0x80             ? 0
+                          : (c & 0xE0) == 0xC0 ? 1
+                          : (c & 0xF0) == 0xE0 ? 2
+                          : (c & 0xF8) == 0xF0 ? 3
+                                               : -1;
         if (extra < 0 || i + std::size_t(extra) >= length + (extra == 0 ? 1 : 0)) {
             valid = false;
             break;
@@ -203,10 +220,12 @@ std::vector<std::uint32_t> DecodeText(const char* text, std::size_t length) {
             valid = (next & 0xC0) == 0x80;
             code = (code << 6) | (next & 0x3F);
         }
-        if (valid) result.push_back(code);
+        if (valid)
+            result.push_back(code);
         i += std::size_t(extra) + 1;
     }
-    if (valid) return result;
+    if (valid)
+        return result;
     result.clear();
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = bytes[i];

@@ -14,16 +14,16 @@
 namespace platform::gdi {
 
 struct Glyph {
-    int left = 0;    // x of the bitmap's left edge from the pen position
-    int top = 0;     // y of the bitmap's top row above the baseline
+    int left = 0; // x of the bitmap's left edge from the pen position
+    int top = 0;  // y of the bitmap's top row above the baseline
     int width = 0;
     int height = 0;
-    int advance = 0; // whole pixels
+    int advance = 0;                    // whole pixels
     std::vector<std::uint8_t> coverage; // width x height, 0..255
 };
 
 class FontFace {
-public:
+  public:
     // Never fails: without any usable font file the face draws nothing and measures 0 wide.
     static std::shared_ptr<FontFace> ForLogFont(const LOGFONTA& logFont);
     ~FontFace();
@@ -42,7 +42,7 @@ public:
     // The glyph for a Unicode code point (a missing one gives the face's .notdef glyph).
     const Glyph& GlyphFor(std::uint32_t codePoint);
 
-private:
+  private:
     FontFace() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -83,11 +83,16 @@ void RegisterObject(GdiObject* object) {
 }
 
 ObjectState* StateOf(GdiObject* object) {
-    if (auto* b = dynamic_cast<Bitmap*>(object)) return &b->state;
-    if (auto* p = dynamic_cast<Pen*>(object)) return &p->state;
-    if (auto* b = dynamic_cast<Brush*>(object)) return &b->state;
-    if (auto* f = dynamic_cast<Font*>(object)) return &f->state;
-    if (auto* r = dynamic_cast<Region*>(object)) return &r->state;
+    if (auto* b = dynamic_cast<Bitmap*>(object))
+        return &b->state;
+    if (auto* p = dynamic_cast<Pen*>(object))
+        return &p->state;
+    if (auto* b = dynamic_cast<Brush*>(object))
+        return &b->state;
+    if (auto* f = dynamic_cast<Font*>(object))
+        return &f->state;
+    if (auto* r = dynamic_cast<Region*>(object))
+        return &r->state;
     return nullptr;
 }
 
@@ -100,29 +105,38 @@ std::function<void(HGDIOBJ)>& DestroyedListener() {
 
 } // namespace
 
-void SetObjectDestroyedListener(std::function<void(HGDIOBJ)> listener) { DestroyedListener() = std::move(listener); }
+void SetObjectDestroyedListener(std::function<void(HGDIOBJ)> listener) {
+    DestroyedListener() = std::move(listener);
+}
 
 bool DestroyObject(GdiObject* object) {
     {
         std::lock_guard lock(TableMutex());
-        if (Table().count(object) == 0) return false;
+        if (Table().count(object) == 0)
+            return false;
         ObjectState* state = StateOf(object);
-        if (state == nullptr || state->stock) return state != nullptr;
-        if (state->selections.load() > 0) return false;
-        if (auto* bitmap = dynamic_cast<Bitmap*>(object); bitmap != nullptr && bitmap->selectedInto != nullptr)
+        if (state == nullptr || state->stock)
+            return state != nullptr;
+        if (state->selections.load() > 0)
+            return false;
+        if (auto* bitmap = dynamic_cast<Bitmap*>(object);
+            bitmap != nullptr && bitmap->selectedInto != nullptr)
             return false;
         Table().erase(object);
     }
-    if (const auto& listener = DestroyedListener()) listener(object);
+    if (const auto& listener = DestroyedListener())
+        listener(object);
     delete object;
     return true;
 }
 
 template <typename T> T* LookupObject(const GdiObject* handle) {
-    if (handle == nullptr) return nullptr;
+    if (handle == nullptr)
+        return nullptr;
     {
         std::lock_guard lock(TableMutex());
-        if (Table().count(handle) == 0) return nullptr;
+        if (Table().count(handle) == 0)
+            return nullptr;
     }
     return dynamic_cast<T*>(const_cast<GdiObject*>(handle));
 }
@@ -134,7 +148,9 @@ template Font* LookupObject<Font>(const GdiObject*);
 template Region* LookupObject<Region>(const GdiObject*);
 template GdiObject* LookupObject<GdiObject>(const GdiObject*);
 
-Bitmap* StockMonoBitmap() { return Stock().monoBitmap; }
+Bitmap* StockMonoBitmap() {
+    return Stock().monoBitmap;
+}
 
 Bitmap* NewDisplayBitmap(int width, int height) {
     auto* bitmap = new Bitmap;
@@ -158,11 +174,16 @@ Bitmap* NewMonoBitmap(int width, int height) {
 
 using namespace platform::gdi;
 
-void platform::SetDisplayBitsPerPixel(int bits) { displayBits.store(bits == 16 ? 16 : 32); }
-int platform::GetDisplayBitsPerPixel() { return displayBits.load(); }
+void platform::SetDisplayBitsPerPixel(int bits) {
+    displayBits.store(bits == 16 ? 16 : 32);
+}
+int platform::GetDisplayBitsPerPixel() {
+    return displayBits.load();
+}
 
 HGDIOBJ GetStockObject(int which) {
-    if (which < 0 || which > DEFAULT_GUI_FONT) return nullptr;
+    if (which < 0 || which > DEFAULT_GUI_FONT)
+        return nullptr;
     return Stock().objects[which];
 }
 
@@ -188,7 +209,8 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    if (index < 0 || index >= 32) return nullptr;
+    if (index < 0 || index >= 32)
+        return nullptr;
     return Stock().sysBrushes[index];
 }
 
@@ -209,7 +231,8 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
-    if (logFont == nullptr) return nullptr;
+    if (logFont == nullptr)
+        return nullptr;
     auto* font = new Font;
     font->logFont = *logFont;
     font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
@@ -234,17 +257,22 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = BYTE(clipPrecision);
     lf.lfQuality = BYTE(quality);
     lf.lfPitchAndFamily = BYTE(pitchAndFamily);
-    if (faceName != nullptr) std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    if (faceName != nullptr)
+        std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
     return CreateFontIndirectA(&lf);
 }
 
-BOOL DeleteObject(HGDIOBJ object) { return DestroyObject(object) ? TRUE : FALSE; }
+BOOL DeleteObject(HGDIOBJ object) {
+    return DestroyObject(object) ? TRUE : FALSE;
+}
 
 namespace {
 
 int CopyOut(const void* record, int recordSize, int size, LPVOID buffer) {
-    if (buffer == nullptr) return recordSize;
-    if (size < recordSize) return 0;
+    if (buffer == nullptr)
+        return recordSize;
+    if (size < recordSize)
+        return 0;
     std::memcpy(buffer, record, std::size_t(recordSize));
     return recordSize;
 }
@@ -277,6 +305,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer) {
         LOGBRUSH lb{brush->style, brush->colour, 0};
         return CopyOut(&lb, sizeof(lb), size, buffer);
     }
-    if (Font* font = LookupObject<Font>(object)) return CopyOut(&font->logFont, sizeof(LOGFONTA), size, buffer);
+    if (Font* font = LookupObject<Font>(object))
+        return CopyOut(&font->logFont, sizeof(LOGFONTA), size, buffer);
     return 0;
 }

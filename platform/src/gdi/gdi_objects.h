@@ -1,5 +1,5 @@
-// The drawing objects behind the GDI handles (bitmaps, pens, brushes, fonts, regions) and the table that tells
-// live handles from stale ones. Creating, deleting and looking up are thread-safe.
+// The drawing objects behind the GDI handles (bitmaps, pens, brushes, fonts, regions) and the table that
+// tells live handles from stale ones. Creating, deleting and looking up are thread-safe.
 #pragma once
 
 #include <atomic>
@@ -22,7 +22,7 @@ struct ObjectState {
 };
 
 class Bitmap final : public BitmapObject {
-public:
+  public:
     ObjectState state;
     PixelBuffer pixels;
     bool dibSection = false;
@@ -32,7 +32,7 @@ public:
 };
 
 class Pen final : public PenObject {
-public:
+  public:
     ObjectState state;
     UINT style = PS_SOLID;
     int width = 1;
@@ -40,14 +40,14 @@ public:
 };
 
 class Brush final : public BrushObject {
-public:
+  public:
     ObjectState state;
     UINT style = BS_SOLID;
     COLORREF colour = 0;
 };
 
 class Font final : public FontObject {
-public:
+  public:
     ObjectState state;
     LOGFONTA logFont{};
     // Resolved on first use by the text renderer.
@@ -59,7 +59,7 @@ public:
 using RectList = std::vector<RECT>;
 
 class Region final : public RegionObject {
-public:
+  public:
     ObjectState state;
     RectList rects;
 };

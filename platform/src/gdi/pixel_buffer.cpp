@@ -8,18 +8,24 @@ namespace platform::gdi {
 namespace {
 
 int LowestBit(std::uint32_t mask) {
-    if (mask == 0) return 0;
+    if (mask == 0)
+        return 0;
     return __builtin_ctz(mask);
 }
 
-int BitCount(std::uint32_t mask) { return __builtin_popcount(mask); }
+int BitCount(std::uint32_t mask) {
+    return __builtin_popcount(mask);
+}
 
 // Widens an n-bit channel value to 8 bits by repeating its top bits.
 std::uint32_t Expand(std::uint32_t value, int bits) {
-    if (bits <= 0) return 0;
-    if (bits >= 8) return value >> (bits - 8);
+    if (bits <= 0)
+        return 0;
+    if (bits >= 8)
+        return value >> (bits - 8);
     std::uint32_t result = value << (8 - bits);
-    for (int shift = bits; shift < 8; shift += bits) result |= result >> bits;
+    for (int shift = bits; shift < 8; shift += bits)
+        result |= result >> bits;
     return result & 0xFF;
 }
 
@@ -38,8 +44,8 @@ void PixelBuffer::Allocate(int width, int height, int bitsPerPixel, PixelLayout 
     lastColour_ = CLR_INVALID;
 }
 
-void PixelBuffer::AttachExternal(std::uint8_t* bits, int width, int height, int bitsPerPixel, PixelLayout layout,
-                                 int stride, bool bottomUp) {
+void PixelBuffer::AttachExternal(std::uint8_t* bits, int width, int height, int bitsPerPixel,
+                                 PixelLayout layout, int stride, bool bottomUp) {
     storage_.clear();
     bits_ = bits;
     width_ = width;
@@ -62,13 +68,16 @@ void PixelBuffer::SetMasks(const ChannelMasks& masks) {
 
 std::uint32_t PixelBuffer::NativeMask() const {
     // The unused top byte of 32-bit pixels stays 0, so equal colours always have equal values.
-    if (layout_ == PixelLayout::Xrgb32) return 0x00FFFFFFu;
-    if (layout_ == PixelLayout::Masked32) return masks_.red | masks_.green | masks_.blue;
+    if (layout_ == PixelLayout::Xrgb32)
+        return 0x00FFFFFFu;
+    if (layout_ == PixelLayout::Masked32)
+        return masks_.red | masks_.green | masks_.blue;
     return bitsPerPixel_ >= 32 ? 0xFFFFFFFFu : ((1u << bitsPerPixel_) - 1u);
 }
 
 int PixelBuffer::NearestPaletteIndex(COLORREF colour) const {
-    if (colour == lastColour_) return lastIndex_;
+    if (colour == lastColour_)
+        return lastIndex_;
     const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
     int best = 0;
     long bestDistance = -1;
@@ -80,7 +89,8 @@ int PixelBuffer::NearestPaletteIndex(COLORREF colour) const {
         if (bestDistance < 0 || distance < bestDistance) {
             bestDistance = distance;
             best = i;
-            if (distance == 0) break;
+            if (distance == 0)
+                break;
         }
     }
     lastColour_ = colour;
@@ -117,7 +127,8 @@ std::uint32_t PixelBuffer::ToNative(COLORREF colour) const {
 COLORREF PixelBuffer::ToColor(std::uint32_t native) const {
     switch (layout_) {
     case PixelLayout::Indexed: {
-        if (native >= palette_.size()) return 0;
+        if (native >= palette_.size())
+            return 0;
         const RGBQUAD& q = palette_[native];
         return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     }
@@ -173,7 +184,8 @@ void PixelBuffer::SetNative(int x, int y, std::uint32_t value) {
     }
     case 4: {
         std::uint8_t& b = row[x >> 1];
-        b = (x & 1) ? std::uint8_t((b & 0xF0) | (value & 15u)) : std::uint8_t((b & 0x0F) | ((value & 15u) << 4));
+        b = (x & 1) ? std::uint8_t((b & 0xF0) | (value & 15u))
+                    : std::uint8_t((b & 0x0F) | ((value & 15u) << 4));
         break;
     }
     case 8:
@@ -195,18 +207,22 @@ void PixelBuffer::SetNative(int x, int y, std::uint32_t value) {
 }
 
 void PixelBuffer::FillSpan(int y, int x0, int x1, std::uint32_t native) {
-    if (x0 >= x1) return;
+    if (x0 >= x1)
+        return;
     if (bitsPerPixel_ == 32) {
         auto* row = reinterpret_cast<std::uint32_t*>(Row(y));
         // Rows of 32-bit buffers are 4-byte aligned: every stride is a multiple of 4 and storage is aligned.
-        for (int x = x0; x < x1; ++x) row[x] = native;
+        for (int x = x0; x < x1; ++x)
+            row[x] = native;
         return;
     }
-    for (int x = x0; x < x1; ++x) SetNative(x, y, native);
+    for (int x = x0; x < x1; ++x)
+        SetNative(x, y, native);
 }
 
 void PixelBuffer::Clear() {
-    if (bits_ != nullptr) std::memset(bits_, 0, ByteSize());
+    if (bits_ != nullptr)
+        std::memset(bits_, 0, ByteSize());
 }
 
 } // namespace platform::gdi

@@ -26,9 +26,10 @@ struct ChannelMasks {
 };
 
 class PixelBuffer {
-public:
+  public:
     // Zeroed rows; strideAlign is 2 for device bitmaps and 4 for DIBs.
-    void Allocate(int width, int height, int bitsPerPixel, PixelLayout layout, int strideAlign, bool bottomUp);
+    void Allocate(int width, int height, int bitsPerPixel, PixelLayout layout, int strideAlign,
+                  bool bottomUp);
     // The pixels live elsewhere (nobody frees them here).
     void AttachExternal(std::uint8_t* bits, int width, int height, int bitsPerPixel, PixelLayout layout,
                         int stride, bool bottomUp);
@@ -67,7 +68,7 @@ public:
     // Value mask of one pixel (all bits a pixel holds).
     std::uint32_t NativeMask() const;
 
-private:
+  private:
     int StorageRow(int y) const { return bottomUp_ ? height_ - 1 - y : y; }
     int NearestPaletteIndex(COLORREF colour) const;
 

@@ -4,23 +4,30 @@
 #include "platform/gdi.h"
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr)
+        return FALSE;
     *rect = {left, top, right, bottom};
     return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(LPRECT destination, LPCRECT source) {
-    if (destination == nullptr || source == nullptr) return FALSE;
+    if (destination == nullptr || source == nullptr)
+        return FALSE;
     *destination = *source;
     return TRUE;
 }
 
-BOOL IsRectEmpty(LPCRECT rect) { return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(LPCRECT rect) {
+    return rect == nullptr || rect->right <= rect->left || rect->bottom <= rect->top;
+}
 
 BOOL IntersectRect(LPRECT destination, LPCRECT a, LPCRECT b) {
-    if (destination == nullptr || a == nullptr || b == nullptr) return FALSE;
+    if (destination == nullptr || a == nullptr || b == nullptr)
+        return FALSE;
     const RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
                  std::min(a->bottom, b->bottom)};
     if (IsRectEmpty(&r)) {
@@ -32,7 +39,8 @@ BOOL IntersectRect(LPRECT destination, LPCRECT a, LPCRECT b) {
 }
 
 BOOL UnionRect(LPRECT destination, LPCRECT a, LPCRECT b) {
-    if (destination == nullptr || a == nullptr || b == nullptr) return FALSE;
+    if (destination == nullptr || a == nullptr || b == nullptr)
+        return FALSE;
     if (IsRectEmpty(a)) {
         *destination = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b;
     } else if (IsRectEmpty(b)) {
@@ -45,7 +53,8 @@ BOOL UnionRect(LPRECT destination, LPCRECT a, LPCRECT b) {
 }
 
 BOOL OffsetRect(LPRECT rect, int dx, int dy) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr)
+        return FALSE;
     rect->left += dx;
     rect->right += dx;
     rect->top += dy;
@@ -54,7 +63,8 @@ BOOL OffsetRect(LPRECT rect, int dx, int dy) {
 }
 
 BOOL InflateRect(LPRECT rect, int dx, int dy) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr)
+        return FALSE;
     rect->left -= dx;
     rect->right += dx;
     rect->top -= dy;

@@ -18,8 +18,10 @@ using Intervals = std::vector<Interval>;
 Intervals IntervalsInBand(const RectList& rects, LONG top, LONG bottom) {
     Intervals result;
     for (const RECT& r : rects)
-        if (r.top <= top && r.bottom >= bottom) result.push_back({r.left, r.right});
-    std::sort(result.begin(), result.end(), [](const Interval& a, const Interval& b) { return a.left < b.left; });
+        if (r.top <= top && r.bottom >= bottom)
+            result.push_back({r.left, r.right});
+    std::sort(result.begin(), result.end(),
+              [](const Interval& a, const Interval& b) { return a.left < b.left; });
     Intervals merged;
     for (const Interval& i : result) {
         if (!merged.empty() && i.left <= merged.back().right)
@@ -32,7 +34,8 @@ Intervals IntervalsInBand(const RectList& rects, LONG top, LONG bottom) {
 
 bool Inside(const Intervals& intervals, LONG x) {
     for (const Interval& i : intervals)
-        if (x >= i.left && x < i.right) return true;
+        if (x >= i.left && x < i.right)
+            return true;
     return false;
 }
 
@@ -53,13 +56,16 @@ bool Apply(int mode, bool a, bool b) {
 
 Intervals CombineIntervals(const Intervals& a, const Intervals& b, int mode) {
     std::vector<LONG> xs;
-    for (const Interval& i : a) xs.insert(xs.end(), {i.left, i.right});
-    for (const Interval& i : b) xs.insert(xs.end(), {i.left, i.right});
+    for (const Interval& i : a)
+        xs.insert(xs.end(), {i.left, i.right});
+    for (const Interval& i : b)
+        xs.insert(xs.end(), {i.left, i.right});
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     Intervals result;
     for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
-        if (!Apply(mode, Inside(a, xs[k]), Inside(b, xs[k]))) continue;
+        if (!Apply(mode, Inside(a, xs[k]), Inside(b, xs[k])))
+            continue;
         if (!result.empty() && result.back().right == xs[k])
             result.back().right = xs[k + 1];
         else
@@ -69,29 +75,34 @@ Intervals CombineIntervals(const Intervals& a, const Intervals& b, int mode) {
 }
 
 bool SameIntervals(const Intervals& a, const Intervals& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].left != b[i].left || a[i].right != b[i].right) return false;
+        if (a[i].left != b[i].left || a[i].right != b[i].right)
+            return false;
     return true;
 }
 
 // Builds a banded list from bands of intervals, joining equal neighbouring bands.
 class BandBuilder {
-public:
+  public:
     void Add(LONG top, LONG bottom, const Intervals& intervals) {
-        if (intervals.empty()) return;
+        if (intervals.empty())
+            return;
         if (!lastIntervals_.empty() && lastBottom_ == top && SameIntervals(lastIntervals_, intervals)) {
-            for (std::size_t i = rects_.size() - intervals.size(); i < rects_.size(); ++i) rects_[i].bottom = bottom;
+            for (std::size_t i = rects_.size() - intervals.size(); i < rects_.size(); ++i)
+                rects_[i].bottom = bottom;
             lastBottom_ = bottom;
             return;
         }
-        for (const Interval& i : intervals) rects_.push_back({i.left, top, i.right, bottom});
+        for (const Interval& i : intervals)
+            rects_.push_back({i.left, top, i.right, bottom});
         lastIntervals_ = intervals;
         lastBottom_ = bottom;
     }
     RectList Take() { return std::move(rects_); }
 
-private:
+  private:
     RectList rects_;
     Intervals lastIntervals_;
     LONG lastBottom_ = 0;
@@ -100,10 +111,13 @@ private:
 } // namespace
 
 RectList CombineRects(const RectList& a, const RectList& b, int mode) {
-    if (mode == RGN_COPY) return a;
+    if (mode == RGN_COPY)
+        return a;
     std::vector<LONG> ys;
-    for (const RECT& r : a) ys.insert(ys.end(), {r.top, r.bottom});
-    for (const RECT& r : b) ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : a)
+        ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : b)
+        ys.insert(ys.end(), {r.top, r.bottom});
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     BandBuilder builder;
@@ -116,13 +130,15 @@ RectList CombineRects(const RectList& a, const RectList& b, int mode) {
 }
 
 RectList RectsFromRect(const RECT& rect) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top) return {};
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return {};
     return {rect};
 }
 
 RectList EllipseRects(const RECT& box) {
     const LONG width = box.right - box.left, height = box.bottom - box.top;
-    if (width <= 0 || height <= 0) return {};
+    if (width <= 0 || height <= 0)
+        return {};
     BandBuilder builder;
     const double a = width / 2.0, b = height / 2.0;
     const double cx = box.left + a, cy = box.top + b;
@@ -130,17 +146,20 @@ RectList EllipseRects(const RECT& box) {
         // Pixel centres inside the ellipse.
         const double dy = (y + 0.5 - cy) / b;
         const double inside = 1.0 - dy * dy;
-        if (inside < 0) continue;
+        if (inside < 0)
+            continue;
         const double half = a * std::sqrt(inside);
         const LONG left = static_cast<LONG>(std::ceil(cx - half - 0.5));
         const LONG right = static_cast<LONG>(std::floor(cx + half - 0.5)) + 1;
-        if (right > left) builder.Add(y, y + 1, {{std::max(left, box.left), std::min(right, box.right)}});
+        if (right > left)
+            builder.Add(y, y + 1, {{std::max(left, box.left), std::min(right, box.right)}});
     }
     return builder.Take();
 }
 
 RECT BoundsOf(const RectList& rects) {
-    if (rects.empty()) return {0, 0, 0, 0};
+    if (rects.empty())
+        return {0, 0, 0, 0};
     RECT bounds = rects.front();
     for (const RECT& r : rects) {
         bounds.left = std::min(bounds.left, r.left);
@@ -152,7 +171,8 @@ RECT BoundsOf(const RectList& rects) {
 }
 
 int RegionType(const RectList& rects) {
-    if (rects.empty()) return NULLREGION;
+    if (rects.empty())
+        return NULLREGION;
     return rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
@@ -167,7 +187,8 @@ void OffsetRects(RectList& rects, int dx, int dy) {
 
 bool RectsContain(const RectList& rects, int x, int y) {
     for (const RECT& r : rects)
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
     return false;
 }
 
@@ -187,12 +208,13 @@ HRGN NewRegion(RectList rects) {
 } // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    return NewRegion(RectsFromRect({std::min(left, right), std::min(top, bottom), std::max(left, right),
-                                    std::max(top, bottom)}));
+    return NewRegion(RectsFromRect(
+        {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)}));
 }
 
 HRGN CreateRectRgnIndirect(LPCRECT rect) {
-    if (rect == nullptr) return nullptr;
+    if (rect == nullptr)
+        return nullptr;
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
@@ -204,28 +226,32 @@ int CombineRgn(HRGN destination, HRGN a, HRGN b, int mode) {
     Region* d = LookupObject<Region>(destination);
     Region* ra = LookupObject<Region>(a);
     Region* rb = mode == RGN_COPY ? ra : LookupObject<Region>(b);
-    if (d == nullptr || ra == nullptr || rb == nullptr || mode < RGN_AND || mode > RGN_COPY) return ERROR;
+    if (d == nullptr || ra == nullptr || rb == nullptr || mode < RGN_AND || mode > RGN_COPY)
+        return ERROR;
     d->rects = CombineRects(ra->rects, rb->rects, mode);
     return RegionType(d->rects);
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     Region* r = LookupObject<Region>(region);
-    if (r == nullptr) return FALSE;
+    if (r == nullptr)
+        return FALSE;
     r->rects = RectsFromRect({left, top, right, bottom});
     return TRUE;
 }
 
 int OffsetRgn(HRGN region, int dx, int dy) {
     Region* r = LookupObject<Region>(region);
-    if (r == nullptr) return ERROR;
+    if (r == nullptr)
+        return ERROR;
     OffsetRects(r->rects, dx, dy);
     return RegionType(r->rects);
 }
 
 int GetRgnBox(HRGN region, LPRECT box) {
     Region* r = LookupObject<Region>(region);
-    if (r == nullptr || box == nullptr) return ERROR;
+    if (r == nullptr || box == nullptr)
+        return ERROR;
     *box = BoundsOf(r->rects);
     return RegionType(r->rects);
 }
@@ -238,6 +264,7 @@ BOOL PtInRegion(HRGN region, int x, int y) {
 BOOL EqualRgn(HRGN a, HRGN b) {
     Region* ra = LookupObject<Region>(a);
     Region* rb = LookupObject<Region>(b);
-    if (ra == nullptr || rb == nullptr) return FALSE;
+    if (ra == nullptr || rb == nullptr)
+        return FALSE;
     return CombineRects(ra->rects, rb->rects, RGN_XOR).empty();
 }

@@ -1,4 +1,5 @@
-// Text output and measurement: TextOut, ExtTextOut, DrawText and the text metrics, drawn with FreeType glyphs.
+// Text output and measurement: TextOut, ExtTextOut, DrawText and the text metrics, drawn with FreeType
+// glyphs.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,12 +13,14 @@ namespace {
 
 std::shared_ptr<FontFace> FaceOf(DeviceContext& dc) {
     Font* font = dc.font != nullptr ? dc.font : static_cast<Font*>(GetStockObject(SYSTEM_FONT));
-    if (!font->face) font->face = FontFace::ForLogFont(font->logFont);
+    if (!font->face)
+        font->face = FontFace::ForLogFont(font->logFont);
     return font->face;
 }
 
 int TextLength(LPCSTR text, int length) {
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     return length < 0 ? int(std::strlen(text)) : length;
 }
 
@@ -29,7 +32,8 @@ struct Run {
 
 int RunWidth(FontFace& face, const std::vector<std::uint32_t>& codes, const INT* dx = nullptr) {
     int width = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i) width += dx != nullptr ? dx[i] : face.GlyphFor(codes[i]).advance;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        width += dx != nullptr ? dx[i] : face.GlyphFor(codes[i]).advance;
     return width;
 }
 
@@ -40,13 +44,15 @@ void BlendPixel(PixelBuffer& pixels, int x, int y, COLORREF colour, std::uint32_
     }
     const COLORREF under = pixels.Get(x, y);
     auto mix = [coverage](int a, int b) { return BYTE((a * coverage + b * (255 - coverage) + 127) / 255); };
-    pixels.Set(x, y, RGB(mix(GetRValue(colour), GetRValue(under)), mix(GetGValue(colour), GetGValue(under)),
-                         mix(GetBValue(colour), GetBValue(under))));
+    pixels.Set(x, y,
+               RGB(mix(GetRValue(colour), GetRValue(under)), mix(GetGValue(colour), GetGValue(under)),
+                   mix(GetBValue(colour), GetBValue(under))));
 }
 
 // Clip rectangles of the canvas limited to an optional logical rectangle, in buffer coordinates.
 RectList ClipFor(const Canvas& canvas, const RECT* limit) {
-    if (limit == nullptr) return *canvas.clip;
+    if (limit == nullptr)
+        return *canvas.clip;
     RECT device = *limit;
     OffsetRect(&device, canvas.originX, canvas.originY);
     return CombineRects(*canvas.clip, RectsFromRect(device), RGN_AND);
@@ -55,14 +61,16 @@ RectList ClipFor(const Canvas& canvas, const RECT* limit) {
 void FillDeviceRect(PixelBuffer& pixels, const RectList& clip, RECT rect, std::uint32_t native) {
     for (const RECT& c : clip) {
         RECT part;
-        if (!IntersectRect(&part, &rect, &c)) continue;
-        for (LONG y = part.top; y < part.bottom; ++y) pixels.FillSpan(y, part.left, part.right, native);
+        if (!IntersectRect(&part, &rect, &c))
+            continue;
+        for (LONG y = part.top; y < part.bottom; ++y)
+            pixels.FillSpan(y, part.left, part.right, native);
     }
 }
 
 // Draws a run with its pen starting at (x, baseline), logical coordinates.
-void DrawRun(const Canvas& canvas, const RectList& clip, FontFace& face, COLORREF colour, const Run& run, int x,
-             int baseline, const INT* dx) {
+void DrawRun(const Canvas& canvas, const RectList& clip, FontFace& face, COLORREF colour, const Run& run,
+             int x, int baseline, const INT* dx) {
     PixelBuffer& pixels = *canvas.pixels;
     const std::uint32_t native = pixels.ToNative(colour);
     const RECT bounds = BoundsOf(clip);
@@ -75,22 +83,28 @@ void DrawRun(const Canvas& canvas, const RectList& clip, FontFace& face, COLORRE
         const int top = baseline - glyph.top + canvas.originY;
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int y = top + gy;
-            if (y < bounds.top || y >= bounds.bottom) continue;
+            if (y < bounds.top || y >= bounds.bottom)
+                continue;
             for (int gx = 0; gx < glyph.width; ++gx) {
-                const int coverage = glyph.coverage[std::size_t(gy) * std::size_t(glyph.width) + std::size_t(gx)];
-                if (coverage == 0) continue;
+                const int coverage =
+                    glyph.coverage[std::size_t(gy) * std::size_t(glyph.width) + std::size_t(gx)];
+                if (coverage == 0)
+                    continue;
                 const int px = left + gx;
-                if (!RectsContain(clip, px, y)) continue;
+                if (!RectsContain(clip, px, y))
+                    continue;
                 BlendPixel(pixels, px, y, colour, native, coverage);
             }
         }
         const bool underline = face.Underline() || (i < run.underlined.size() && run.underlined[i]);
         if (underline)
-            FillDeviceRect(pixels, clip, {pen + canvas.originX, underlineY, pen + advance + canvas.originX, underlineY + 1},
+            FillDeviceRect(pixels, clip,
+                           {pen + canvas.originX, underlineY, pen + advance + canvas.originX, underlineY + 1},
                            native);
         if (face.StrikeOut()) {
             const int y = baseline - face.Ascent() / 3 + canvas.originY;
-            FillDeviceRect(pixels, clip, {pen + canvas.originX, y, pen + advance + canvas.originX, y + 1}, native);
+            FillDeviceRect(pixels, clip, {pen + canvas.originX, y, pen + advance + canvas.originX, y + 1},
+                           native);
         }
         pen += advance;
     }
@@ -98,9 +112,11 @@ void DrawRun(const Canvas& canvas, const RectList& clip, FontFace& face, COLORRE
 
 BOOL OutputText(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, UINT length, const INT* dx) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || (text == nullptr && length > 0)) return FALSE;
+    if (dc == nullptr || (text == nullptr && length > 0))
+        return FALSE;
     const Canvas canvas = dc->Resolve();
-    if (!canvas.Valid()) return FALSE;
+    if (!canvas.Valid())
+        return FALSE;
     if (length == 0) {
         // Only the opaque rectangle (FillSolidRect's way of filling).
         if ((options & ETO_OPAQUE) && rect != nullptr) {
@@ -126,8 +142,11 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
     else if (horizontal == TA_CENTER)
         x -= width / 2;
     const UINT vertical = dc->textAlign & TA_BASELINE;
-    const int baseline = vertical == TA_BASELINE ? y : vertical == TA_BOTTOM ? y - face->Descent() : y + face->Ascent();
-    if (dc->textAlign & TA_UPDATECP) dc->position.x = horizontal == TA_RIGHT ? x : x + width;
+    const int baseline = vertical == TA_BASELINE ? y
+                         : vertical == TA_BOTTOM ? y - face->Descent()
+                                                 : y + face->Ascent();
+    if (dc->textAlign & TA_UPDATECP)
+        dc->position.x = horizontal == TA_RIGHT ? x : x + width;
 
     const RectList clip = ClipFor(canvas, (options & ETO_CLIPPED) && rect != nullptr ? rect : nullptr);
     if ((options & ETO_OPAQUE) && rect != nullptr) {
@@ -176,15 +195,18 @@ std::vector<Run> LayOutLines(FontFace& face, const Run& text, UINT format, int w
     if (format & DT_SINGLELINE) {
         Run line = text;
         for (auto& code : line.codes)
-            if (code == '\n' || code == '\r') code = ' ';
+            if (code == '\n' || code == '\r')
+                code = ' ';
         lines.push_back(line);
         return lines;
     }
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.codes.size(); ++i) {
-        if (i < text.codes.size() && text.codes[i] != '\n') continue;
+        if (i < text.codes.size() && text.codes[i] != '\n')
+            continue;
         std::size_t end = i;
-        if (end > start && text.codes[end - 1] == '\r') --end;
+        if (end > start && text.codes[end - 1] == '\r')
+            --end;
         const Run paragraph = Slice(text, start, end);
         if (!(format & DT_WORDBREAK)) {
             lines.push_back(paragraph);
@@ -197,16 +219,20 @@ std::vector<Run> LayOutLines(FontFace& face, const Run& text, UINT format, int w
                 bool any = false;
                 for (;;) {
                     std::size_t wordEnd = next;
-                    while (wordEnd < n && paragraph.codes[wordEnd] != ' ') ++wordEnd;
-                    if (any && RunWidth(face, Slice(paragraph, lineStart, wordEnd).codes) > width) break;
+                    while (wordEnd < n && paragraph.codes[wordEnd] != ' ')
+                        ++wordEnd;
+                    if (any && RunWidth(face, Slice(paragraph, lineStart, wordEnd).codes) > width)
+                        break;
                     lastFit = wordEnd;
                     any = true;
-                    if (wordEnd >= n) break;
+                    if (wordEnd >= n)
+                        break;
                     next = wordEnd + 1;
                 }
                 lines.push_back(Slice(paragraph, lineStart, lastFit));
                 lineStart = lastFit;
-                while (lineStart < n && paragraph.codes[lineStart] == ' ') ++lineStart;
+                while (lineStart < n && paragraph.codes[lineStart] == ' ')
+                    ++lineStart;
             } while (lineStart < n);
         }
         start = i + 1;
@@ -226,7 +252,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, LPCRECT rect, LPCSTR text, 
 
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0)) return FALSE;
+    if (dc == nullptr || size == nullptr || length < 0 || (text == nullptr && length > 0))
+        return FALSE;
     std::lock_guard lock(FontLock());
     std::shared_ptr<FontFace> face = FaceOf(*dc);
     size->cx = RunWidth(*face, DecodeText(text, std::size_t(length)));
@@ -236,7 +263,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {
 
 BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || metrics == nullptr) return FALSE;
+    if (dc == nullptr || metrics == nullptr)
+        return FALSE;
     std::lock_guard lock(FontLock());
     std::shared_ptr<FontFace> face = FaceOf(*dc);
     *metrics = {};
@@ -252,11 +280,14 @@ BOOL GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics) {
 
 int GetTextFaceA(HDC hdc, int size, LPSTR name) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr) return 0;
+    if (dc == nullptr)
+        return 0;
     std::lock_guard lock(FontLock());
     const std::string family = FaceOf(*dc)->FamilyName();
-    if (name == nullptr) return int(family.size()) + 1;
-    if (size <= 0) return 0;
+    if (name == nullptr)
+        return int(family.size()) + 1;
+    if (size <= 0)
+        return 0;
     const std::size_t count = std::min<std::size_t>(family.size(), std::size_t(size - 1));
     std::memcpy(name, family.data(), count);
     name[count] = '\0';
@@ -265,7 +296,8 @@ int GetTextFaceA(HDC hdc, int size, LPSTR name) {
 
 int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* dc = LookupDC(hdc);
-    if (dc == nullptr || rect == nullptr) return 0;
+    if (dc == nullptr || rect == nullptr)
+        return 0;
     const int count = TextLength(text, length);
     std::lock_guard lock(FontLock());
     std::shared_ptr<FontFace> face = FaceOf(*dc);
@@ -275,13 +307,15 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
     const int height = lineHeight * int(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const Run& line : lines) widest = std::max(widest, RunWidth(*face, line.codes));
+        for (const Run& line : lines)
+            widest = std::max(widest, RunWidth(*face, line.codes));
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
         return height;
     }
     const Canvas canvas = dc->Resolve();
-    if (!canvas.Valid()) return height;
+    if (!canvas.Valid())
+        return height;
     int top = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)

@@ -13,14 +13,16 @@ namespace {
 
 bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
 }
 
 bool DecodeResource(HINSTANCE instance, LPCSTR name, DecodedBitmap& bitmap) {
     HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
-    if (resource == nullptr) return false;
+    if (resource == nullptr)
+        return false;
     const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(instance, resource)));
     return DecodePackedDib(data, SizeofResource(instance, resource), bitmap);
 }
@@ -75,18 +77,23 @@ HBITMAP MakeBitmap(DecodedBitmap& decoded, bool dibSection, int width, int heigh
 
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
     DecodedBitmap decoded;
-    if (instance == nullptr || !DecodeResource(instance, name, decoded)) return nullptr;
+    if (instance == nullptr || !DecodeResource(instance, name, decoded))
+        return nullptr;
     return MakeBitmap(decoded, false, 0, 0);
 }
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
-    if (name == nullptr) return nullptr;
-    if (type == IMAGE_CURSOR) return LoadCursorA(instance, name);
-    if (type != IMAGE_BITMAP || width < 0 || height < 0) return nullptr;
+    if (name == nullptr)
+        return nullptr;
+    if (type == IMAGE_CURSOR)
+        return LoadCursorA(instance, name);
+    if (type != IMAGE_BITMAP || width < 0 || height < 0)
+        return nullptr;
     DecodedBitmap decoded;
     if (flags & LR_LOADFROMFILE) {
         std::vector<std::uint8_t> bytes;
-        if (IS_INTRESOURCE(name) || !ReadFile(name, bytes) || !DecodeBmpFile(bytes.data(), bytes.size(), decoded))
+        if (IS_INTRESOURCE(name) || !ReadFile(name, bytes) ||
+            !DecodeBmpFile(bytes.data(), bytes.size(), decoded))
             return nullptr;
     } else if (!DecodeResource(instance, name, decoded)) {
         return nullptr;

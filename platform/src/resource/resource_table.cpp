@@ -34,13 +34,15 @@ std::map<HMODULE, ModuleTable>& Tables() {
 
 bool SameText(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
     return *a == *b;
 }
 
 // A requested name or type against a table key: numbers ("#123" counts as 123) or strings.
 bool KeyMatches(const platform::ResourceKey& key, LPCSTR requested) {
-    if (requested == nullptr) return false;
+    if (requested == nullptr)
+        return false;
     std::uint32_t number = 0;
     bool isNumber = IS_INTRESOURCE(requested);
     if (isNumber) {
@@ -50,13 +52,15 @@ bool KeyMatches(const platform::ResourceKey& key, LPCSTR requested) {
         number = std::uint32_t(std::strtoul(requested + 1, &end, 10));
         isNumber = end != requested + 1 && *end == '\0';
     }
-    if (isNumber) return key.text == nullptr && key.id == number;
+    if (isNumber)
+        return key.text == nullptr && key.id == number;
     return key.text != nullptr && SameText(key.text, requested);
 }
 
 HRSRC FindIn(ModuleTable& table, LPCSTR name, LPCSTR type) {
     for (auto& info : table.entries)
-        if (KeyMatches(info->entry.type, type) && KeyMatches(info->entry.name, name)) return info.get();
+        if (KeyMatches(info->entry.type, type) && KeyMatches(info->entry.name, name))
+            return info.get();
     return nullptr;
 }
 
@@ -81,17 +85,21 @@ platform::ModuleResourceTable::ModuleResourceTable(const void* anchor, const Res
     RegisterModuleResources(module_, entries, count);
 }
 
-platform::ModuleResourceTable::~ModuleResourceTable() { UnregisterModuleResources(module_); }
+platform::ModuleResourceTable::~ModuleResourceTable() {
+    UnregisterModuleResources(module_);
+}
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-    if (name == nullptr || type == nullptr) return nullptr;
+    if (name == nullptr || type == nullptr)
+        return nullptr;
     std::lock_guard lock(TableMutex());
     if (module != nullptr) {
         auto found = Tables().find(module);
         return found == Tables().end() ? nullptr : FindIn(found->second, name, type);
     }
     for (auto& [handle, table] : Tables())
-        if (HRSRC resource = FindIn(table, name, type)) return resource;
+        if (HRSRC resource = FindIn(table, name, type))
+            return resource;
     return nullptr;
 }
 
@@ -99,20 +107,29 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
     return resource != nullptr ? const_cast<void*>(resource->entry.data) : nullptr;
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
 
-DWORD SizeofResource(HMODULE, HRSRC resource) { return resource != nullptr ? DWORD(resource->entry.size) : 0; }
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? DWORD(resource->entry.size) : 0;
+}
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
-    if (buffer == nullptr || size <= 0) return 0;
+    if (buffer == nullptr || size <= 0)
+        return 0;
     buffer[0] = '\0';
     HRSRC resource = FindResourceA(instance, MAKEINTRESOURCEA(WORD(id)), RT_STRING);
-    if (resource == nullptr) return 0;
+    if (resource == nullptr)
+        return 0;
     const auto* text = static_cast<const char*>(resource->entry.data);
     std::size_t length = 0;
-    while (length < resource->entry.size && text[length] != '\0') ++length;
+    while (length < resource->entry.size && text[length] != '\0')
+        ++length;
     length = std::min<std::size_t>(length, std::size_t(size - 1));
     std::memcpy(buffer, text, length);
     buffer[length] = '\0';

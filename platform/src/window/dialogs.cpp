@@ -27,7 +27,9 @@ platform::DialogHandler& BoxHandler() {
 
 thread_local DWORD lastError = 0;
 
-std::string Text(LPCSTR text) { return text != nullptr ? text : ""; }
+std::string Text(LPCSTR text) {
+    return text != nullptr ? text : "";
+}
 
 bool FileExists(const std::string& path) {
     struct stat info {};
@@ -41,7 +43,8 @@ std::size_t NameStart(const std::string& path) {
 
 BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     lastError = 0;
-    if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0) return FALSE;
+    if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0)
+        return FALSE;
     platform::FileDialogRequest request;
     request.save = save;
     request.owner = dialog->hwndOwner;
@@ -54,7 +57,8 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
     for (const char* p = dialog->lpstrFilter; p != nullptr && *p != '\0';) {
         std::string description = p;
         p += description.size() + 1;
-        if (*p == '\0') break; // a description without its pattern ends the list
+        if (*p == '\0')
+            break; // a description without its pattern ends the list
         std::string pattern = p;
         p += pattern.size() + 1;
         request.filters.emplace_back(std::move(description), std::move(pattern));
@@ -65,12 +69,14 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
         handler = FileHandler();
     }
     const platform::FileDialogAnswer answer = handler ? handler(request) : platform::FileDialogAnswer{};
-    if (!answer.accepted || answer.path.empty()) return FALSE;
+    if (!answer.accepted || answer.path.empty())
+        return FALSE;
     std::string path = answer.path;
     const std::size_t nameStart = NameStart(path);
     if (!request.defaultExtension.empty() && path.find('.', nameStart) == std::string::npos)
         path += "." + request.defaultExtension;
-    if ((dialog->Flags & OFN_FILEMUSTEXIST) && !FileExists(path)) return FALSE;
+    if ((dialog->Flags & OFN_FILEMUSTEXIST) && !FileExists(path))
+        return FALSE;
     if (path.size() + 1 > dialog->nMaxFile) {
         lastError = FNERR_BUFFERTOOSMALL;
         return FALSE;
@@ -85,7 +91,8 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save) {
         std::memcpy(dialog->lpstrFileTitle, title.data(), count);
         dialog->lpstrFileTitle[count] = '\0';
     }
-    if (answer.filterIndex > 0) dialog->nFilterIndex = DWORD(answer.filterIndex);
+    if (answer.filterIndex > 0)
+        dialog->nFilterIndex = DWORD(answer.filterIndex);
     return TRUE;
 }
 
@@ -103,7 +110,8 @@ LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (state != nullptr && state->procedure != nullptr && message != WM_NCCREATE) {
-        if (state->procedure(window, message, wParam, lParam) != 0) return TRUE;
+        if (state->procedure(window, message, wParam, lParam) != 0)
+            return TRUE;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -124,7 +132,8 @@ void ParseTemplate(const char* data, std::size_t size, platform::DialogRequest& 
     std::istringstream lines(std::string(data, size));
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.rfind("CAPTION ", 0) == 0) {
             request.caption = line.substr(8);
         } else if (line.rfind("CONTROL ", 0) == 0) {
@@ -140,9 +149,15 @@ void ParseTemplate(const char* data, std::size_t size, platform::DialogRequest& 
 
 } // namespace
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) { return RunFileDialog(dialog, true); }
-DWORD CommDlgExtendedError() { return lastError; }
+BOOL GetOpenFileNameA(OPENFILENAMEA* dialog) {
+    return RunFileDialog(dialog, false);
+}
+BOOL GetSaveFileNameA(OPENFILENAMEA* dialog) {
+    return RunFileDialog(dialog, true);
+}
+DWORD CommDlgExtendedError() {
+    return lastError;
+}
 
 platform::FileDialogHandler platform::SetFileDialogHandler(FileDialogHandler handler) {
     std::lock_guard lock(HandlerMutex());
@@ -154,21 +169,26 @@ platform::DialogHandler platform::SetDialogHandler(DialogHandler handler) {
     return std::exchange(BoxHandler(), std::move(handler));
 }
 
-LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM parameter) {
+LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                         LPARAM parameter) {
     HRSRC resource = FindResourceA(instance, templateName, RT_DIALOG);
-    if (resource == nullptr) return -1;
+    if (resource == nullptr)
+        return -1;
     platform::DialogRequest request;
     request.owner = owner;
-    request.templateId = IS_INTRESOURCE(templateName) ? int(reinterpret_cast<std::uintptr_t>(templateName)) : 0;
+    request.templateId =
+        IS_INTRESOURCE(templateName) ? int(reinterpret_cast<std::uintptr_t>(templateName)) : 0;
     ParseTemplate(static_cast<const char*>(LockResource(LoadResource(instance, resource))),
                   SizeofResource(instance, resource), request);
     DialogState state;
     state.procedure = procedure;
-    HWND dialog = CreateWindowExA(0, DialogClass(), request.caption.c_str(), WS_POPUP | WS_CAPTION, 100, 100, 300,
-                                  200, owner, nullptr, instance, &state);
-    if (dialog == nullptr) return -1;
+    HWND dialog = CreateWindowExA(0, DialogClass(), request.caption.c_str(), WS_POPUP | WS_CAPTION, 100, 100,
+                                  300, 200, owner, nullptr, instance, &state);
+    if (dialog == nullptr)
+        return -1;
     request.dialog = dialog;
-    if (procedure != nullptr) procedure(dialog, WM_INITDIALOG, 0, parameter);
+    if (procedure != nullptr)
+        procedure(dialog, WM_INITDIALOG, 0, parameter);
     // A dialog that never ends would hold its caller for ever: after a few presses it is cancelled.
     for (int press = 0; press < 16 && !state.ended; ++press) {
         platform::DialogHandler handler;
@@ -177,7 +197,8 @@ LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
             handler = BoxHandler();
         }
         const int control = handler ? handler(request) : 1 /* IDOK */;
-        if (procedure != nullptr) procedure(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), 0);
+        if (procedure != nullptr)
+            procedure(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), 0);
     }
     const LONG_PTR result = state.ended ? state.result : 2 /* IDCANCEL */;
     DestroyWindow(dialog);
@@ -186,7 +207,8 @@ LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
 
 BOOL EndDialog(HWND dialog, LONG_PTR result) {
     auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
-    if (state == nullptr) return FALSE;
+    if (state == nullptr)
+        return FALSE;
     state->ended = true;
     state->result = result;
     return TRUE;

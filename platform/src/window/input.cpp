@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "window_state.h"
@@ -48,11 +48,16 @@ constexpr UINT kDoubleClickTime = 500;
 WPARAM KeyFlags() {
     const InputState& state = State();
     WPARAM flags = 0;
-    if (state.keys[VK_LBUTTON]) flags |= MK_LBUTTON;
-    if (state.keys[VK_RBUTTON]) flags |= MK_RBUTTON;
-    if (state.keys[0x04]) flags |= MK_MBUTTON;
-    if (state.keys[VK_SHIFT]) flags |= MK_SHIFT;
-    if (state.keys[VK_CONTROL]) flags |= MK_CONTROL;
+    if (state.keys[VK_LBUTTON])
+        flags |= MK_LBUTTON;
+    if (state.keys[VK_RBUTTON])
+        flags |= MK_RBUTTON;
+    if (state.keys[0x04])
+        flags |= MK_MBUTTON;
+    if (state.keys[VK_SHIFT])
+        flags |= MK_SHIFT;
+    if (state.keys[VK_CONTROL])
+        flags |= MK_CONTROL;
     return flags;
 }
 
@@ -63,8 +68,10 @@ HWND MouseTarget(POINT screen, POINT& client) {
         std::lock_guard lock(TableMutex());
         target = Find(State().capture) != nullptr ? State().capture : nullptr;
     }
-    if (target == nullptr) target = WindowFromPoint(screen);
-    if (target == nullptr) return nullptr;
+    if (target == nullptr)
+        target = WindowFromPoint(screen);
+    if (target == nullptr)
+        return nullptr;
     client = screen;
     ScreenToClient(target, &client);
     return target;
@@ -72,7 +79,8 @@ HWND MouseTarget(POINT screen, POINT& client) {
 
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool coalesce) {
     const std::shared_ptr<ThreadQueue> queue = QueueOf(window);
-    if (queue == nullptr) return;
+    if (queue == nullptr)
+        return;
     PostTo(queue, {window, message, wParam, lParam, DWORD(Now()), State().pointer}, coalesce);
 }
 
@@ -83,7 +91,8 @@ bool HasDoubleClicks(HWND window) {
 
 bool IsWithin(HWND ancestor, HWND window) {
     for (HWND w = window; w != nullptr; w = w->parent ? w->parent : w->owner)
-        if (w == ancestor) return true;
+        if (w == ancestor)
+            return true;
     return false;
 }
 
@@ -93,11 +102,15 @@ void ReleaseInputFor(HWND window) {
     HWND focus = nullptr, capture = nullptr;
     {
         std::lock_guard lock(TableMutex());
-        if (State().focus != nullptr && IsWithin(window, State().focus)) focus = State().focus;
-        if (State().capture != nullptr && IsWithin(window, State().capture)) capture = State().capture;
+        if (State().focus != nullptr && IsWithin(window, State().focus))
+            focus = State().focus;
+        if (State().capture != nullptr && IsWithin(window, State().capture))
+            capture = State().capture;
     }
-    if (focus != nullptr) SetFocus(nullptr);
-    if (capture != nullptr) ReleaseCapture();
+    if (focus != nullptr)
+        SetFocus(nullptr);
+    if (capture != nullptr)
+        ReleaseCapture();
 }
 
 } // namespace platform::window
@@ -108,7 +121,8 @@ HWND SetCapture(HWND window) {
     HWND previous = nullptr;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return nullptr;
+        if (Find(window) == nullptr)
+            return nullptr;
         previous = State().capture;
         State().capture = window;
     }
@@ -123,7 +137,8 @@ BOOL ReleaseCapture() {
         std::lock_guard lock(TableMutex());
         previous = std::exchange(State().capture, nullptr);
     }
-    if (previous != nullptr && IsWindow(previous)) SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    if (previous != nullptr && IsWindow(previous))
+        SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
 
@@ -136,13 +151,17 @@ HWND SetFocus(HWND window) {
     HWND previous = nullptr;
     {
         std::lock_guard lock(TableMutex());
-        if (window != nullptr && Find(window) == nullptr) return nullptr;
+        if (window != nullptr && Find(window) == nullptr)
+            return nullptr;
         previous = Find(State().focus) != nullptr ? State().focus : nullptr;
-        if (previous == window) return previous;
+        if (previous == window)
+            return previous;
         State().focus = window;
     }
-    if (previous != nullptr) SendMessageA(previous, WM_KILLFOCUS, WPARAM(window), 0);
-    if (window != nullptr && GetFocus() == window) SendMessageA(window, WM_SETFOCUS, WPARAM(previous), 0);
+    if (previous != nullptr)
+        SendMessageA(previous, WM_KILLFOCUS, WPARAM(window), 0);
+    if (window != nullptr && GetFocus() == window)
+        SendMessageA(window, WM_SETFOCUS, WPARAM(previous), 0);
     return previous;
 }
 
@@ -153,14 +172,18 @@ HWND GetFocus() {
 
 SHORT GetKeyState(int key) {
     std::lock_guard lock(TableMutex());
-    if (key < 0 || key > 255) return 0;
+    if (key < 0 || key > 255)
+        return 0;
     return State().keys[std::size_t(key)] ? SHORT(0x8000) : 0;
 }
 
-SHORT GetAsyncKeyState(int key) { return GetKeyState(key); }
+SHORT GetAsyncKeyState(int key) {
+    return GetKeyState(key);
+}
 
 BOOL GetCursorPos(LPPOINT point) {
-    if (point == nullptr) return FALSE;
+    if (point == nullptr)
+        return FALSE;
     std::lock_guard lock(TableMutex());
     *point = State().pointer;
     return TRUE;
@@ -172,7 +195,9 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-UINT GetDoubleClickTime() { return kDoubleClickTime; }
+UINT GetDoubleClickTime() {
+    return kDoubleClickTime;
+}
 
 void platform::InjectMouseMove(POINT screen) {
     {
@@ -181,12 +206,15 @@ void platform::InjectMouseMove(POINT screen) {
     }
     POINT client{};
     const HWND target = MouseTarget(screen, client);
-    if (target == nullptr || !IsWindowEnabled(target)) return;
+    if (target == nullptr || !IsWindowEnabled(target))
+        return;
     PostInput(target, WM_MOUSEMOVE, KeyFlags(), MAKELPARAM(client.x, client.y), true);
 }
 
 void platform::InjectMouseButton(MouseButton button, bool down, POINT screen) {
-    const UINT key = button == MouseButton::Left ? VK_LBUTTON : button == MouseButton::Right ? VK_RBUTTON : 0x04;
+    const UINT key = button == MouseButton::Left    ? VK_LBUTTON
+                     : button == MouseButton::Right ? VK_RBUTTON
+                                                    : 0x04;
     const UINT downMessage = button == MouseButton::Left    ? WM_LBUTTONDOWN
                              : button == MouseButton::Right ? WM_RBUTTONDOWN
                                                             : WM_MBUTTONDOWN;
@@ -200,7 +228,8 @@ void platform::InjectMouseButton(MouseButton button, bool down, POINT screen) {
     }
     POINT client{};
     const HWND target = MouseTarget(screen, client);
-    if (target == nullptr || !IsWindowEnabled(target)) return;
+    if (target == nullptr || !IsWindowEnabled(target))
+        return;
     UINT message = down ? downMessage : upMessage;
     if (down) {
         InputState& state = State();
@@ -222,7 +251,8 @@ void platform::InjectMouseButton(MouseButton button, bool down, POINT screen) {
 }
 
 void platform::InjectKey(UINT virtualKey, bool down) {
-    if (virtualKey > 255) return;
+    if (virtualKey > 255)
+        return;
     bool wasDown = false;
     HWND focus = nullptr;
     {
@@ -231,10 +261,13 @@ void platform::InjectKey(UINT virtualKey, bool down) {
         State().keys[virtualKey] = down;
         focus = Find(State().focus) != nullptr ? State().focus : nullptr;
     }
-    if (focus == nullptr) return;
+    if (focus == nullptr)
+        return;
     LPARAM flags = 1; // repeat count
-    if (wasDown) flags |= LPARAM(1) << 30;
-    if (!down) flags |= LPARAM(1) << 31 | LPARAM(1) << 30;
+    if (wasDown)
+        flags |= LPARAM(1) << 30;
+    if (!down)
+        flags |= LPARAM(1) << 31 | LPARAM(1) << 30;
     PostInput(focus, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags, false);
 }
 
@@ -243,7 +276,8 @@ namespace {
 HCURSOR StockCursor(int id) {
     static std::map<int, std::unique_ptr<CursorObject>> stock;
     constexpr int known[] = {32512, 32513, 32514, 32515, 32642, 32643, 32644, 32645, 32646, 32648, 32649};
-    if (std::find(std::begin(known), std::end(known), id) == std::end(known)) return nullptr;
+    if (std::find(std::begin(known), std::end(known), id) == std::end(known))
+        return nullptr;
     std::unique_ptr<CursorObject>& cursor = stock[id];
     if (cursor == nullptr) {
         cursor = std::make_unique<CursorObject>();
@@ -254,12 +288,16 @@ HCURSOR StockCursor(int id) {
 
 HCURSOR ResourceCursor(HMODULE module, LPCSTR name) {
     HRSRC resource = FindResourceA(module, name, RT_CURSOR);
-    if (resource == nullptr) resource = FindResourceA(module, name, RT_GROUP_CURSOR);
-    if (resource == nullptr) return nullptr;
+    if (resource == nullptr)
+        resource = FindResourceA(module, name, RT_GROUP_CURSOR);
+    if (resource == nullptr)
+        return nullptr;
     // One handle per module and name, as long as the process lives.
     static std::map<std::pair<HMODULE, std::string>, std::unique_ptr<CursorObject>> cache;
-    std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
-    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string key =
+        IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     std::unique_ptr<CursorObject>& cursor = cache[{module, key}];
     if (cursor == nullptr) {
         cursor = std::make_unique<CursorObject>();
@@ -275,7 +313,8 @@ HCURSOR ResourceCursor(HMODULE module, LPCSTR name) {
 } // namespace
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (name == nullptr) return nullptr;
+    if (name == nullptr)
+        return nullptr;
     std::lock_guard lock(CursorMutex());
     if (instance == nullptr)
         return IS_INTRESOURCE(name) ? StockCursor(int(reinterpret_cast<std::uintptr_t>(name))) : nullptr;
@@ -292,10 +331,13 @@ HCURSOR GetCursor() {
     return State().cursor;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return cursor != nullptr ? TRUE : FALSE; }
+BOOL DestroyCursor(HCURSOR cursor) {
+    return cursor != nullptr ? TRUE : FALSE;
+}
 
 bool platform::GetCursorInfo(HCURSOR cursor, CursorInfo& info) {
-    if (cursor == nullptr) return false;
+    if (cursor == nullptr)
+        return false;
     info = cursor->info;
     return true;
 }

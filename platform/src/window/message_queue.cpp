@@ -1,5 +1,5 @@
-// Per-thread message queues: posting, sending across threads, retrieval in the platform's order (sent, posted,
-// paint, timer), dispatch, timers and the window clock.
+// Per-thread message queues: posting, sending across threads, retrieval in the platform's order (sent,
+// posted, paint, timer), dispatch, timers and the window clock.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -40,14 +40,16 @@ void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
-        if (!queue) return;
+        if (!queue)
+            return;
         std::deque<std::shared_ptr<SentMessage>> pending;
         {
             std::lock_guard lock(queue->mutex);
             queue->alive = false;
             pending.swap(queue->sent);
         }
-        for (auto& sent : pending) Complete(sent, 0);
+        for (auto& sent : pending)
+            Complete(sent, 0);
         std::lock_guard lock(RegistryMutex());
         Registry().erase(queue->threadId);
     }
@@ -72,7 +74,8 @@ bool ProcessSent(const std::shared_ptr<ThreadQueue>& queue) {
         std::shared_ptr<SentMessage> sent;
         {
             std::lock_guard lock(queue->mutex);
-            if (queue->sent.empty()) return any;
+            if (queue->sent.empty())
+                return any;
             sent = queue->sent.front();
             queue->sent.pop_front();
         }
@@ -83,14 +86,17 @@ bool ProcessSent(const std::shared_ptr<ThreadQueue>& queue) {
 
 bool IsDescendant(HWND ancestor, HWND window) {
     for (HWND w = window; w != nullptr; w = w->parent)
-        if (w == ancestor) return true;
+        if (w == ancestor)
+            return true;
     return false;
 }
 
 // Call with the table mutex held when a window filter is given.
 bool Matches(const MSG& message, HWND filter, UINT first, UINT last) {
-    if (filter != nullptr && (Find(message.hwnd) == nullptr || !IsDescendant(filter, message.hwnd))) return false;
-    if (first == 0 && last == 0) return true;
+    if (filter != nullptr && (Find(message.hwnd) == nullptr || !IsDescendant(filter, message.hwnd)))
+        return false;
+    if (first == 0 && last == 0)
+        return true;
     return message.message >= first && message.message <= last;
 }
 
@@ -104,10 +110,13 @@ POINT CursorNow() {
 bool FindPaint(const std::shared_ptr<ThreadQueue>& queue, HWND filter, MSG* message) {
     std::lock_guard lock(TableMutex());
     for (HWND window : AllWindows()) {
-        if (Find(window) == nullptr || window->queue != queue || !window->hasUpdate || window->destroying) continue;
+        if (Find(window) == nullptr || window->queue != queue || !window->hasUpdate || window->destroying)
+            continue;
         bool visible = true;
-        for (HWND w = window; w != nullptr; w = w->parent) visible = visible && w->visible;
-        if (!visible || (filter != nullptr && !IsDescendant(filter, window))) continue;
+        for (HWND w = window; w != nullptr; w = w->parent)
+            visible = visible && w->visible;
+        if (!visible || (filter != nullptr && !IsDescendant(filter, window)))
+            continue;
         *message = {window, WM_PAINT, 0, 0, DWORD(Now()), CursorNow()};
         return true;
     }
@@ -118,13 +127,16 @@ bool FindTimer(ThreadQueue& queue, HWND filter, bool remove, MSG* message, std::
     const std::uint64_t now = Now();
     nextDue = UINT64_MAX;
     for (Timer& timer : queue.timers) {
-        if (filter != nullptr && timer.window != filter) continue;
+        if (filter != nullptr && timer.window != filter)
+            continue;
         if (timer.due > now) {
             nextDue = std::min(nextDue, timer.due);
             continue;
         }
-        *message = {timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), DWORD(now), {0, 0}};
-        if (remove) timer.due = now + std::max<UINT>(timer.elapse, 1);
+        *message = {timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure),
+                    DWORD(now),   {0, 0}};
+        if (remove)
+            timer.due = now + std::max<UINT>(timer.elapse, 1);
         return true;
     }
     return false;
@@ -140,28 +152,37 @@ bool Retrieve(MSG* message, HWND filter, UINT first, UINT last, bool remove, boo
         ProcessSent(queue);
         // The table before the queue: the order every other path takes them in.
         std::unique_lock tableLock(TableMutex(), std::defer_lock);
-        if (filter != nullptr) tableLock.lock();
+        if (filter != nullptr)
+            tableLock.lock();
         std::unique_lock lock(queue->mutex);
         const std::uint64_t seen = queue->generation;
-        if (!queue->sent.empty()) continue;
+        if (!queue->sent.empty())
+            continue;
         for (auto it = queue->posted.begin(); it != queue->posted.end(); ++it) {
-            if (!Matches(*it, filter, first, last)) continue;
+            if (!Matches(*it, filter, first, last))
+                continue;
             *message = *it;
-            if (remove) queue->posted.erase(it);
+            if (remove)
+                queue->posted.erase(it);
             return true;
         }
         if (queue->quit) {
             *message = {nullptr, WM_QUIT, WPARAM(queue->quitCode), 0, DWORD(Now()), CursorNow()};
-            if (remove) queue->quit = false;
+            if (remove)
+                queue->quit = false;
             return true;
         }
         lock.unlock();
-        if (InRange(WM_PAINT, first, last) && FindPaint(queue, filter, message)) return true;
-        if (tableLock.owns_lock()) tableLock.unlock();
+        if (InRange(WM_PAINT, first, last) && FindPaint(queue, filter, message))
+            return true;
+        if (tableLock.owns_lock())
+            tableLock.unlock();
         lock.lock();
         std::uint64_t nextDue = UINT64_MAX;
-        if (InRange(WM_TIMER, first, last) && FindTimer(*queue, filter, remove, message, nextDue)) return true;
-        if (!wait) return false;
+        if (InRange(WM_TIMER, first, last) && FindTimer(*queue, filter, remove, message, nextDue))
+            return true;
+        if (!wait)
+            return false;
         auto changed = [&] { return queue->generation != seen; };
         if (nextDue != UINT64_MAX && !virtualClock.load())
             queue->wake.wait_for(lock, std::chrono::milliseconds(nextDue - Now()), changed);
@@ -195,7 +216,8 @@ bool IsOwnThread(HWND window) {
 void PostTo(const std::shared_ptr<ThreadQueue>& queue, const MSG& message, bool coalesceMouseMove) {
     {
         std::lock_guard lock(queue->mutex);
-        if (!queue->alive) return;
+        if (!queue->alive)
+            return;
         if (coalesceMouseMove && !queue->posted.empty() && queue->posted.back().message == WM_MOUSEMOVE &&
             queue->posted.back().hwnd == message.hwnd)
             queue->posted.back() = message;
@@ -210,24 +232,29 @@ void RemoveWindowFromQueues(HWND window) {
     {
         std::lock_guard lock(RegistryMutex());
         for (auto& [id, weak] : Registry())
-            if (auto queue = weak.lock()) queues.push_back(queue);
+            if (auto queue = weak.lock())
+                queues.push_back(queue);
     }
     for (auto& queue : queues) {
         std::lock_guard lock(queue->mutex);
         auto& posted = queue->posted;
-        posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
-                     posted.end());
+        posted.erase(
+            std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
+            posted.end());
         auto& timers = queue->timers;
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
-                     timers.end());
+        timers.erase(
+            std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
+            timers.end());
     }
 }
 
 std::uint64_t Now() {
-    if (virtualClock.load()) return virtualNow.load();
+    if (virtualClock.load())
+        return virtualNow.load();
     static const auto start = std::chrono::steady_clock::now();
     return std::uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
 }
 
 void WakeAllQueues() {
@@ -235,9 +262,11 @@ void WakeAllQueues() {
     {
         std::lock_guard lock(RegistryMutex());
         for (auto& [id, weak] : Registry())
-            if (auto queue = weak.lock()) queues.push_back(queue);
+            if (auto queue = weak.lock())
+                queues.push_back(queue);
     }
-    for (auto& queue : queues) queue->Notify();
+    for (auto& queue : queues)
+        queue->Notify();
 }
 
 } // namespace platform::window
@@ -245,7 +274,8 @@ void WakeAllQueues() {
 using namespace platform::window;
 
 void platform::UseVirtualClock(bool enable) {
-    if (enable && !virtualClock.load()) virtualNow.store(Now());
+    if (enable && !virtualClock.load())
+        virtualNow.store(Now());
     virtualClock.store(enable);
     WakeAllQueues();
 }
@@ -255,9 +285,13 @@ void platform::AdvanceVirtualClock(DWORD milliseconds) {
     WakeAllQueues();
 }
 
-DWORD platform::WindowClockNow() { return DWORD(Now()); }
+DWORD platform::WindowClockNow() {
+    return DWORD(Now());
+}
 
-DWORD GetCurrentThreadId() { return CurrentQueue()->threadId; }
+DWORD GetCurrentThreadId() {
+    return CurrentQueue()->threadId;
+}
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> queue;
@@ -265,7 +299,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         queue = CurrentQueue();
     } else {
         queue = QueueOf(window);
-        if (queue == nullptr) return FALSE;
+        if (queue == nullptr)
+            return FALSE;
     }
     POINT point{0, 0};
     GetCursorPos(&point);
@@ -278,22 +313,27 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     {
         std::lock_guard lock(RegistryMutex());
         auto found = Registry().find(threadId);
-        if (found != Registry().end()) queue = found->second.lock();
+        if (found != Registry().end())
+            queue = found->second.lock();
     }
-    if (queue == nullptr) return FALSE;
+    if (queue == nullptr)
+        return FALSE;
     PostTo(queue, {nullptr, message, wParam, lParam, DWORD(Now()), {0, 0}}, false);
     return TRUE;
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const std::shared_ptr<ThreadQueue> target = QueueOf(window);
-    if (target == nullptr) return 0;
+    if (target == nullptr)
+        return 0;
     const std::shared_ptr<ThreadQueue> self = CurrentQueue();
-    if (target == self) return CallProcedure(window, message, wParam, lParam);
+    if (target == self)
+        return CallProcedure(window, message, wParam, lParam);
     auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, self});
     {
         std::lock_guard lock(target->mutex);
-        if (!target->alive) return 0;
+        if (!target->alive)
+            return 0;
         target->sent.push_back(sent);
     }
     target->Notify();
@@ -301,49 +341,58 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     for (;;) {
         ProcessSent(self);
         std::unique_lock lock(self->mutex);
-        if (sent->done) return sent->result;
-        if (!self->sent.empty()) continue;
+        if (sent->done)
+            return sent->result;
+        if (!self->sent.empty())
+            continue;
         const std::uint64_t seen = self->generation;
         self->wake.wait(lock, [&] { return self->generation != seen || sent->done; });
     }
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
-    if (message == nullptr) return -1;
-    if (window != nullptr && !IsWindow(window)) return -1;
+    if (message == nullptr)
+        return -1;
+    if (window != nullptr && !IsWindow(window))
+        return -1;
     Retrieve(message, window, first, last, true, true);
     return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
-    if (message == nullptr) return FALSE;
+    if (message == nullptr)
+        return FALSE;
     return Retrieve(message, window, first, last, (remove & PM_REMOVE) != 0, false) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* message) {
-    if (message == nullptr || message->message != WM_KEYDOWN) return FALSE;
+    if (message == nullptr || message->message != WM_KEYDOWN)
+        return FALSE;
     const UINT key = UINT(message->wParam);
     const bool shift = (GetKeyState(int(VK_SHIFT)) & 0x8000) != 0;
     char c = 0;
     if (key >= 'A' && key <= 'Z')
         c = char(shift ? key : key - 'A' + 'a');
-    else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK || key == VK_TAB ||
-             key == VK_ESCAPE)
+    else if ((key >= '0' && key <= '9') || key == VK_SPACE || key == VK_RETURN || key == VK_BACK ||
+             key == VK_TAB || key == VK_ESCAPE)
         c = char(key);
     else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
         c = char('0' + (key - VK_NUMPAD0));
-    if (c == 0) return FALSE;
+    if (c == 0)
+        return FALSE;
     PostMessageA(message->hwnd, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), message->lParam);
     return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* message) {
-    if (message == nullptr) return 0;
+    if (message == nullptr)
+        return 0;
     if (message->message == WM_TIMER && message->lParam != 0) {
         reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, message->time);
         return 0;
     }
-    if (message->hwnd == nullptr || !IsOwnThread(message->hwnd)) return 0;
+    if (message->hwnd == nullptr || !IsOwnThread(message->hwnd))
+        return 0;
     return CallProcedure(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
@@ -387,7 +436,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
         id = nextThreadTimer++;
     } else {
         queue = QueueOf(window);
-        if (queue == nullptr) return 0;
+        if (queue == nullptr)
+            return 0;
     }
     {
         std::lock_guard lock(queue->mutex);
@@ -403,13 +453,14 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
     const std::shared_ptr<ThreadQueue> queue = window == nullptr ? CurrentQueue() : QueueOf(window);
-    if (queue == nullptr) return FALSE;
+    if (queue == nullptr)
+        return FALSE;
     std::lock_guard lock(queue->mutex);
     auto& timers = queue->timers;
     const auto size = timers.size();
-    timers.erase(
-        std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; }),
-        timers.end());
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& t) { return t.window == window && t.id == id; }),
+                 timers.end());
     // A WM_TIMER already taken but not dispatched still arrives, as on the original platform.
     return timers.size() != size ? TRUE : FALSE;
 }

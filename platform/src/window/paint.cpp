@@ -22,14 +22,16 @@ std::function<void(HWND)>& Listener() {
 
 // Draws into a window: its client area or, for window DCs, the whole window.
 class WindowTarget final : public gdi::DrawTarget {
-public:
+  public:
     WindowTarget(HWND window, bool whole) : window_(window), whole_(whole) {}
 
     bool Resolve(gdi::PixelBuffer*& pixels, POINT& origin, gdi::RectList& visible) override {
         std::lock_guard lock(TableMutex());
-        if (Find(window_) == nullptr) return false;
+        if (Find(window_) == nullptr)
+            return false;
         const HWND top = TopLevelOf(window_);
-        if (top == nullptr || !top->pixels) return false;
+        if (top == nullptr || !top->pixels)
+            return false;
         pixels = top->pixels.get();
         const RECT area = whole_ ? RectInTopLevel(window_) : ClientInTopLevel(window_);
         origin = {area.left, area.top};
@@ -38,7 +40,8 @@ public:
         visible = gdi::RectsFromRect(bounded);
         for (HWND w = window_->parent; w != nullptr; w = w->parent)
             visible = gdi::CombineRects(visible, gdi::RectsFromRect(ClientInTopLevel(w)), RGN_AND);
-        if (top->hasRegion) visible = gdi::CombineRects(visible, top->region, RGN_AND);
+        if (top->hasRegion)
+            visible = gdi::CombineRects(visible, top->region, RGN_AND);
         if (!whole_ && (window_->style & WS_CLIPCHILDREN))
             for (HWND child : window_->children)
                 if (child->visible)
@@ -48,22 +51,26 @@ public:
     std::uint64_t Version() const override { return GeometryVersion(); }
     HWND Window() const override { return window_; }
 
-private:
+  private:
     HWND window_;
     bool whole_;
 };
 
-HDC NewWindowDC(HWND window, bool whole) { return CreateWindowTargetDC(window, whole); }
+HDC NewWindowDC(HWND window, bool whole) {
+    return CreateWindowTargetDC(window, whole);
+}
 
 // The DC a client-area drawing gets: the window's own DC for CS_OWNDC classes.
 HDC ClientDC(HWND window, bool& own) {
     own = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return nullptr;
+        if (Find(window) == nullptr)
+            return nullptr;
         if (window->windowClass && (window->windowClass->info.style & CS_OWNDC)) {
             own = true;
-            if (window->ownDC == nullptr) window->ownDC = NewWindowDC(window, false);
+            if (window->ownDC == nullptr)
+                window->ownDC = NewWindowDC(window, false);
             return window->ownDC;
         }
     }
@@ -82,7 +89,8 @@ void NotifyUpdated(HWND window) {
         std::lock_guard lock(ListenerMutex());
         listener = Listener();
     }
-    if (listener) listener(window);
+    if (listener)
+        listener(window);
 }
 
 } // namespace platform::window
@@ -96,17 +104,21 @@ void platform::SetWindowUpdateListener(std::function<void(HWND)> listener) {
 
 BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
     if (window == nullptr) {
-        for (HWND w : AllWindows()) InvalidateRect(w, nullptr, erase);
+        for (HWND w : AllWindows())
+            InvalidateRect(w, nullptr, erase);
         return TRUE;
     }
     std::shared_ptr<ThreadQueue> queue;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->desktop) return FALSE;
+        if (Find(window) == nullptr || window->desktop)
+            return FALSE;
         const RECT client = ClientInTopLevel(window);
         RECT area{0, 0, client.right - client.left, client.bottom - client.top};
-        if (rect != nullptr && !IntersectRect(&area, &area, rect)) return TRUE;
-        if (IsRectEmpty(&area)) return TRUE;
+        if (rect != nullptr && !IntersectRect(&area, &area, rect))
+            return TRUE;
+        if (IsRectEmpty(&area))
+            return TRUE;
         if (window->hasUpdate)
             UnionRect(&window->update, &window->update, &area);
         else
@@ -121,7 +133,8 @@ BOOL InvalidateRect(HWND window, LPCRECT rect, BOOL erase) {
 
 BOOL ValidateRect(HWND window, LPCRECT rect) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return FALSE;
+    if (Find(window) == nullptr)
+        return FALSE;
     // The update region is kept as a box: only a rectangle covering all of it validates.
     RECT covered;
     if (rect == nullptr || (UnionRect(&covered, rect, &window->update) && EqualRect(&covered, rect))) {
@@ -134,8 +147,10 @@ BOOL ValidateRect(HWND window, LPCRECT rect) {
 
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return FALSE;
-    if (rect != nullptr) *rect = window->hasUpdate ? window->update : RECT{0, 0, 0, 0};
+    if (Find(window) == nullptr)
+        return FALSE;
+    if (rect != nullptr)
+        *rect = window->hasUpdate ? window->update : RECT{0, 0, 0, 0};
     return window->hasUpdate ? TRUE : FALSE;
 }
 
@@ -143,21 +158,26 @@ BOOL UpdateWindow(HWND window) {
     bool needed = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return FALSE;
+        if (Find(window) == nullptr)
+            return FALSE;
         needed = window->hasUpdate;
     }
-    if (needed) SendMessageA(window, WM_PAINT, 0, 0);
+    if (needed)
+        SendMessageA(window, WM_PAINT, 0, 0);
     return TRUE;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-    if (paint == nullptr) return nullptr;
+    if (paint == nullptr)
+        return nullptr;
     RECT update{0, 0, 0, 0};
     bool erase = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return nullptr;
-        if (window->hasUpdate) update = window->update;
+        if (Find(window) == nullptr)
+            return nullptr;
+        if (window->hasUpdate)
+            update = window->update;
         erase = window->erase;
         window->hasUpdate = false;
         window->erase = false;
@@ -166,12 +186,14 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     bool own = false;
     HDC dc = ClientDC(window, own);
     DeviceContext* context = platform::gdi::LookupDC(dc);
-    if (context == nullptr) return nullptr;
+    if (context == nullptr)
+        return nullptr;
     context->hasPaintClip = true;
     context->paintClip = update;
     context->Invalidate();
     bool erased = false;
-    if (erase && !IsRectEmpty(&update)) erased = SendMessageA(window, WM_ERASEBKGND, WPARAM(dc), 0) != 0;
+    if (erase && !IsRectEmpty(&update))
+        erased = SendMessageA(window, WM_ERASEBKGND, WPARAM(dc), 0) != 0;
     *paint = {};
     paint->hdc = dc;
     paint->rcPaint = update;
@@ -180,7 +202,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (paint == nullptr) return FALSE;
+    if (paint == nullptr)
+        return FALSE;
     if (DeviceContext* context = platform::gdi::LookupDC(paint->hdc)) {
         context->hasPaintClip = false;
         context->Invalidate();
@@ -190,14 +213,17 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND window) {
-    if (window == nullptr) return NewWindowDC(DesktopWindow(), true);
+    if (window == nullptr)
+        return NewWindowDC(DesktopWindow(), true);
     bool own = false;
     return ClientDC(window, own);
 }
 
 HDC GetWindowDC(HWND window) {
-    if (window == nullptr) window = DesktopWindow();
-    if (!IsWindow(window) && window != DesktopWindow()) return nullptr;
+    if (window == nullptr)
+        window = DesktopWindow();
+    if (!IsWindow(window) && window != DesktopWindow())
+        return nullptr;
     return NewWindowDC(window, true);
 }
 
@@ -208,10 +234,12 @@ int ReleaseDC(HWND window, HDC dc) {
         own = Find(window) != nullptr && window->ownDC == dc;
     }
     if (!own) {
-        if (platform::gdi::LookupDC(dc) == nullptr) return 0;
+        if (platform::gdi::LookupDC(dc) == nullptr)
+            return 0;
         platform::gdi::DestroyTargetDC(dc);
     }
-    if (window != nullptr) NotifyUpdated(window);
+    if (window != nullptr)
+        NotifyUpdated(window);
     return 1;
 }
 
@@ -221,7 +249,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        if (BeginPaint(window, &paint) != nullptr) EndPaint(window, &paint);
+        if (BeginPaint(window, &paint) != nullptr)
+            EndPaint(window, &paint);
         return 0;
     }
     case WM_ERASEBKGND: {
@@ -229,12 +258,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
         RECT client{};
         {
             std::lock_guard lock(TableMutex());
-            if (Find(window) == nullptr || !window->windowClass) return 0;
+            if (Find(window) == nullptr || !window->windowClass)
+                return 0;
             brush = window->windowClass->info.hbrBackground;
         }
-        if (brush == nullptr) return 0;
+        if (brush == nullptr)
+            return 0;
         const auto value = reinterpret_cast<std::uintptr_t>(brush);
-        if (value <= 32) brush = GetSysColorBrush(int(value) - 1);
+        if (value <= 32)
+            brush = GetSysColorBrush(int(value) - 1);
         GetClientRect(window, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
         return 1;
@@ -249,9 +281,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM) {
 
 bool platform::CaptureWindow(HWND window, Image& image, bool clientOnly) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return false;
+    if (Find(window) == nullptr)
+        return false;
     const HWND top = TopLevelOf(window);
-    if (top == nullptr || !top->pixels) return false;
+    if (top == nullptr || !top->pixels)
+        return false;
     const RECT area = clientOnly ? ClientInTopLevel(window) : RectInTopLevel(window);
     platform::gdi::CaptureBuffer(*top->pixels, area, image);
     return true;

@@ -35,9 +35,12 @@ const char* PopupClass() {
 
 UINT ItemState(const platform::menu::MenuItem& item) {
     UINT state = 0;
-    if (item.flags & MF_CHECKED) state |= ODS_CHECKED;
-    if (item.flags & MF_GRAYED) state |= ODS_GRAYED;
-    if (item.flags & MF_DISABLED) state |= ODS_DISABLED;
+    if (item.flags & MF_CHECKED)
+        state |= ODS_CHECKED;
+    if (item.flags & MF_GRAYED)
+        state |= ODS_GRAYED;
+    if (item.flags & MF_DISABLED)
+        state |= ODS_DISABLED;
     return state;
 }
 
@@ -65,22 +68,24 @@ void DrawPlainItem(HDC dc, const platform::menu::MenuItem& item, const RECT& rec
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor((item.flags & MF_GRAYED) ? COLOR_GRAYTEXT
-                                 : selected              ? COLOR_HIGHLIGHTTEXT
-                                                         : COLOR_MENUTEXT));
+                                 : selected               ? COLOR_HIGHLIGHTTEXT
+                                                          : COLOR_MENUTEXT));
     RECT text = rect;
     text.left += kTextMargin;
     DrawTextA(dc, item.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER);
     if (item.flags & MF_CHECKED) {
-        const RECT mark{rect.left + 6, (rect.top + rect.bottom) / 2 - 2, rect.left + 11, (rect.top + rect.bottom) / 2 + 3};
+        const RECT mark{rect.left + 6, (rect.top + rect.bottom) / 2 - 2, rect.left + 11,
+                        (rect.top + rect.bottom) / 2 + 3};
         FillRect(dc, &mark, GetSysColorBrush(COLOR_MENUTEXT));
     }
 }
 
-void DrawItem(HWND owner, HMENU menu, HDC dc, const platform::menu::MenuItem& item, const RECT& rect, UINT action,
-              UINT extraState) {
+void DrawItem(HWND owner, HMENU menu, HDC dc, const platform::menu::MenuItem& item, const RECT& rect,
+              UINT action, UINT extraState) {
     if (item.flags & MF_OWNERDRAW) {
-        DRAWITEMSTRUCT draw{ODT_MENU, 0, UINT(item.id), action, ItemState(item) | extraState,
-                            reinterpret_cast<HWND>(menu), dc, rect, item.data};
+        DRAWITEMSTRUCT draw{
+            ODT_MENU, 0,    UINT(item.id), action, ItemState(item) | extraState, reinterpret_cast<HWND>(menu),
+            dc,       rect, item.data};
         SendMessageA(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
     } else {
         DrawPlainItem(dc, item, rect, (extraState & ODS_SELECTED) != 0);
@@ -96,12 +101,15 @@ platform::PopupMenuHandler platform::SetPopupMenuHandler(PopupMenuHandler handle
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRECT) {
     using platform::menu::MenuItem;
-    if (platform::menu::FindMenu(menu) == nullptr || !IsWindow(owner)) return FALSE;
-    if (!(flags & TPM_NONOTIFY)) SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    if (platform::menu::FindMenu(menu) == nullptr || !IsWindow(owner))
+        return FALSE;
+    if (!(flags & TPM_NONOTIFY))
+        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     std::vector<MenuItem> items;
     {
         std::lock_guard lock(platform::menu::MenuMutex());
-        if (MenuObject* m = platform::menu::FindMenu(menu)) items = m->items;
+        if (MenuObject* m = platform::menu::FindMenu(menu))
+            items = m->items;
     }
     // Measure every item; the popup is as wide as the widest.
     std::vector<SIZE> sizes;
@@ -128,8 +136,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
     request.menu = menu;
     request.owner = owner;
     request.position = {x, y};
-    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, PopupClass(), "", WS_POPUP | WS_VISIBLE, x, y, width,
-                                 std::max<LONG>(height, 1), owner, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, PopupClass(), "", WS_POPUP | WS_VISIBLE, x,
+                                 y, width, std::max<LONG>(height, 1), owner, nullptr, nullptr, nullptr);
     request.popup = popup;
     HDC dc = GetDC(popup);
     const RECT all{0, 0, width, height};
@@ -151,15 +159,18 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
     UINT command = 0;
     for (std::size_t i = 0; i < items.size() && chosen != 0; ++i) {
         const MenuItem& item = items[i];
-        if (item.id != chosen || (item.flags & (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED))) continue;
+        if (item.id != chosen || (item.flags & (MF_SEPARATOR | MF_POPUP | MF_GRAYED | MF_DISABLED)))
+            continue;
         DrawItem(owner, menu, dc, item, request.items[i].rect, ODA_SELECT, ODS_SELECTED);
         command = chosen;
         break;
     }
     ReleaseDC(popup, dc);
     DestroyWindow(popup);
-    if (command == 0) return FALSE;
-    if (flags & TPM_RETURNCMD) return BOOL(command);
+    if (command == 0)
+        return FALSE;
+    if (flags & TPM_RETURNCMD)
+        return BOOL(command);
     PostMessageA(owner, WM_COMMAND, MAKEWPARAM(int(command), 0), 0);
     return TRUE;
 }

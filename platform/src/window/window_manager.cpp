@@ -39,29 +39,37 @@ thread_local CreationHook nextCreation;
 
 std::string Lower(LPCSTR text) {
     std::string result;
-    for (const char* p = text; p != nullptr && *p != '\0'; ++p) result += char(std::tolower(static_cast<unsigned char>(*p)));
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p)
+        result += char(std::tolower(static_cast<unsigned char>(*p)));
     return result;
 }
 
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
+LONG Width(const RECT& r) {
+    return r.right - r.left;
+}
+LONG Height(const RECT& r) {
+    return r.bottom - r.top;
+}
 
 // The display-format pixels of a top-level window, keeping what fits of the old picture.
 void ResizePixels(WindowObject& window) {
     const int width = std::max<LONG>(0, Width(window.rect)), height = std::max<LONG>(0, Height(window.rect));
     auto fresh = std::make_shared<gdi::PixelBuffer>();
     const bool sixteen = platform::GetDisplayBitsPerPixel() == 16;
-    fresh->Allocate(width, height, sixteen ? 16 : 32, sixteen ? gdi::PixelLayout::Rgb565 : gdi::PixelLayout::Xrgb32,
-                    4, false);
+    fresh->Allocate(width, height, sixteen ? 16 : 32,
+                    sixteen ? gdi::PixelLayout::Rgb565 : gdi::PixelLayout::Xrgb32, 4, false);
     if (window.pixels && window.pixels->BitsPerPixel() == fresh->BitsPerPixel()) {
         const int rows = std::min(window.pixels->Height(), height);
         const int bytes = std::min(window.pixels->Width(), width) * fresh->BitsPerPixel() / 8;
-        for (int y = 0; y < rows; ++y) std::memcpy(fresh->Row(y), window.pixels->Row(y), std::size_t(bytes));
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(fresh->Row(y), window.pixels->Row(y), std::size_t(bytes));
     }
     window.pixels = std::move(fresh);
 }
 
-bool IsTopmost(HWND window) { return (window->exStyle & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(HWND window) {
+    return (window->exStyle & WS_EX_TOPMOST) != 0;
+}
 
 // Moves a top-level window to the front of its group (topmost windows stay in front), then its owned windows
 // in front of it.
@@ -70,12 +78,15 @@ void RaiseTopLevel(HWND window) {
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     auto position = order.begin();
     if (!IsTopmost(window))
-        while (position != order.end() && IsTopmost(*position)) ++position;
+        while (position != order.end() && IsTopmost(*position))
+            ++position;
     order.insert(position, window);
     std::vector<HWND> owned;
     for (HWND other : order)
-        if (other->owner == window) owned.push_back(other);
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) RaiseTopLevel(*it);
+        if (other->owner == window)
+            owned.push_back(other);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        RaiseTopLevel(*it);
 }
 
 void Unlink(HWND window) {
@@ -97,11 +108,13 @@ void SendSizeAndMove(HWND window, bool size, bool move) {
     RECT client{}, rect{};
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return;
+        if (Find(window) == nullptr)
+            return;
         client = ClientInTopLevel(window);
         rect = window->rect;
     }
-    if (size) Send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
+    if (size)
+        Send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(Width(client), Height(client)));
     if (move) {
         const RECT insets = FrameInsets(window->style, window->exStyle);
         Send(window, WM_MOVE, 0, MAKELPARAM(rect.left + insets.left, rect.top + insets.top));
@@ -112,19 +125,23 @@ void Destroy(HWND window) {
     std::vector<HWND> owned, children;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->destroying) return;
+        if (Find(window) == nullptr || window->destroying)
+            return;
         window->destroying = true;
         for (HWND other : TheTable().all)
-            if (other->owner == window) owned.push_back(other);
+            if (other->owner == window)
+                owned.push_back(other);
     }
-    for (HWND other : owned) Destroy(other);
+    for (HWND other : owned)
+        Destroy(other);
     ReleaseInputFor(window);
     Send(window, WM_DESTROY, 0, 0);
     {
         std::lock_guard lock(TableMutex());
         children = window->children;
     }
-    for (HWND child : children) Destroy(child);
+    for (HWND child : children)
+        Destroy(child);
     Send(window, WM_NCDESTROY, 0, 0);
     HDC ownDC = nullptr;
     {
@@ -134,7 +151,8 @@ void Destroy(HWND window) {
         BumpGeometry();
     }
     RemoveWindowFromQueues(window);
-    if (ownDC != nullptr) gdi::DestroyTargetDC(ownDC);
+    if (ownDC != nullptr)
+        gdi::DestroyTargetDC(ownDC);
     delete window;
 }
 
@@ -146,9 +164,11 @@ std::recursive_mutex& TableMutex() {
 }
 
 WindowObject* Find(HWND window) {
-    if (window == nullptr) return nullptr;
+    if (window == nullptr)
+        return nullptr;
     Table& table = TheTable();
-    if (window == table.desktop) return window;
+    if (window == table.desktop)
+        return window;
     return table.live.count(window) ? window : nullptr;
 }
 
@@ -168,12 +188,14 @@ RECT FrameInsets(DWORD style, DWORD) {
 }
 
 HWND TopLevelOf(HWND window) {
-    while (window != nullptr && !IsTopLevel(*window)) window = window->parent;
+    while (window != nullptr && !IsTopLevel(*window))
+        window = window->parent;
     return window;
 }
 
 RECT RectInTopLevel(HWND window) {
-    if (IsTopLevel(*window)) return {0, 0, Width(window->rect), Height(window->rect)};
+    if (IsTopLevel(*window))
+        return {0, 0, Width(window->rect), Height(window->rect)};
     RECT parentClient = ClientInTopLevel(window->parent);
     RECT rect = window->rect;
     OffsetRect(&rect, parentClient.left, parentClient.top);
@@ -191,14 +213,17 @@ RECT ClientInTopLevel(HWND window) {
 }
 
 RECT ScreenRect(HWND window) {
-    if (IsTopLevel(*window)) return window->rect;
+    if (IsTopLevel(*window))
+        return window->rect;
     const HWND top = TopLevelOf(window);
     RECT rect = RectInTopLevel(window);
     OffsetRect(&rect, top->rect.left, top->rect.top);
     return rect;
 }
 
-std::vector<HWND>& ZOrder() { return TheTable().zOrder; }
+std::vector<HWND>& ZOrder() {
+    return TheTable().zOrder;
+}
 
 HWND DesktopWindow() {
     std::lock_guard lock(TableMutex());
@@ -220,8 +245,12 @@ HWND DesktopWindow() {
     return table.desktop;
 }
 
-void BumpGeometry() { ++geometryVersion; }
-std::uint64_t GeometryVersion() { return geometryVersion.load(); }
+void BumpGeometry() {
+    ++geometryVersion;
+}
+std::uint64_t GeometryVersion() {
+    return geometryVersion.load();
+}
 
 std::vector<HWND> AllWindows() {
     std::lock_guard lock(TableMutex());
@@ -232,7 +261,9 @@ std::vector<HWND> AllWindows() {
 
 using namespace platform::window;
 
-void platform::HookNextWindowCreation(WindowCreationHook hook, void* context) { nextCreation = {hook, context}; }
+void platform::HookNextWindowCreation(WindowCreationHook hook, void* context) {
+    nextCreation = {hook, context};
+}
 
 void platform::SetDesktopSize(int width, int height) {
     const HWND desktop = DesktopWindow();
@@ -248,12 +279,14 @@ std::vector<HWND> platform::TopLevelWindows() {
 }
 
 ATOM RegisterClassA(const WNDCLASSA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr)
+    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+        windowClass->lpfnWndProc == nullptr)
         return 0;
     std::lock_guard lock(TableMutex());
     Table& table = TheTable();
     const std::string key = Lower(windowClass->lpszClassName);
-    if (key.empty() || table.classes.count(key)) return 0;
+    if (key.empty() || table.classes.count(key))
+        return 0;
     auto entry = std::make_shared<WindowClass>();
     entry->info = *windowClass;
     entry->name = windowClass->lpszClassName;
@@ -270,19 +303,24 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE) {
     Table& table = TheTable();
     const std::string key = Lower(name);
     auto found = table.classes.find(key);
-    if (found == table.classes.end()) return FALSE;
+    if (found == table.classes.end())
+        return FALSE;
     for (HWND window : table.all)
-        if (window->windowClass == found->second) return FALSE;
+        if (window->windowClass == found->second)
+            return FALSE;
     table.classes.erase(found);
     return TRUE;
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR name, WNDCLASSA* windowClass) {
-    if (name == nullptr || IS_INTRESOURCE(name)) return FALSE;
+    if (name == nullptr || IS_INTRESOURCE(name))
+        return FALSE;
     std::lock_guard lock(TableMutex());
     auto found = TheTable().classes.find(Lower(name));
-    if (found == TheTable().classes.end()) return FALSE;
-    if (windowClass != nullptr) *windowClass = found->second->info;
+    if (found == TheTable().classes.end())
+        return FALSE;
+    if (windowClass != nullptr)
+        *windowClass = found->second->info;
     return TRUE;
 }
 
@@ -294,14 +332,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         std::lock_guard lock(TableMutex());
         Table& table = TheTable();
         auto found = className != nullptr && !IS_INTRESOURCE(className) ? table.classes.find(Lower(className))
-                                                                          : table.classes.end();
+                                                                        : table.classes.end();
         const bool topLevel = (style & WS_POPUP) != 0 || (style & WS_CHILD) == 0;
         if (found == table.classes.end() || (!topLevel && Find(parent) == nullptr) ||
             (parent != nullptr && Find(parent) == nullptr)) {
             delete window;
             return nullptr;
         }
-        if (x == CW_USEDEFAULT) x = y = 0;
+        if (x == CW_USEDEFAULT)
+            x = y = 0;
         if (width == CW_USEDEFAULT) {
             width = 640;
             height = 480;
@@ -334,26 +373,31 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         window->update = {0, 0, client.right - client.left, client.bottom - client.top};
         BumpGeometry();
     }
-    if (hook.hook != nullptr) hook.hook(window, hook.context);
-    CREATESTRUCTA create{parameter, instance,      menu,          parent,         height, width,
-                         y,         x,             LONG(style),   windowName,     className, exStyle};
+    if (hook.hook != nullptr)
+        hook.hook(window, hook.context);
+    CREATESTRUCTA create{parameter, instance, menu,        parent,     height,    width,
+                         y,         x,        LONG(style), windowName, className, exStyle};
     if (Send(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
         Send(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(window);
         return nullptr;
     }
-    if (!IsWindow(window)) return nullptr;
+    if (!IsWindow(window))
+        return nullptr;
     SendSizeAndMove(window, true, true);
-    if ((style & WS_VISIBLE) && IsWindow(window)) ShowWindow(window, SW_SHOW);
+    if ((style & WS_VISIBLE) && IsWindow(window))
+        ShowWindow(window, SW_SHOW);
     return IsWindow(window) ? window : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->desktop) return FALSE;
+        if (Find(window) == nullptr || window->desktop)
+            return FALSE;
     }
-    if (!IsOwnThread(window)) return FALSE;
+    if (!IsOwnThread(window))
+        return FALSE;
     Destroy(window);
     return TRUE;
 }
@@ -369,7 +413,8 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return 0;
+    if (Find(window) == nullptr)
+        return 0;
     switch (index) {
     case GWLP_WNDPROC:
         return reinterpret_cast<LONG_PTR>(window->procedure);
@@ -378,7 +423,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     case GWLP_ID:
         return window->id;
     case GWL_STYLE:
-        return LONG_PTR(window->style | (window->visible ? WS_VISIBLE : 0) | (window->enabled ? 0 : WS_DISABLED));
+        return LONG_PTR(window->style | (window->visible ? WS_VISIBLE : 0) |
+                        (window->enabled ? 0 : WS_DISABLED));
     case GWL_EXSTYLE:
         return LONG_PTR(window->exStyle);
     case GWLP_USERDATA:
@@ -390,7 +436,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return 0;
+    if (Find(window) == nullptr)
+        return 0;
     LONG_PTR previous = 0;
     switch (index) {
     case GWLP_WNDPROC:
@@ -423,30 +470,38 @@ BOOL ShowWindow(HWND window, int command) {
     bool wasVisible = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->desktop) return FALSE;
+        if (Find(window) == nullptr || window->desktop)
+            return FALSE;
         wasVisible = window->visible;
-        if (wasVisible == show) return wasVisible ? TRUE : FALSE;
+        if (wasVisible == show)
+            return wasVisible ? TRUE : FALSE;
     }
-    if (!show) ReleaseInputFor(window);
+    if (!show)
+        ReleaseInputFor(window);
     Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return wasVisible;
+        if (Find(window) == nullptr)
+            return wasVisible;
         window->visible = show;
         const bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE;
-        if (show && activate && IsTopLevel(*window)) RaiseTopLevel(window);
+        if (show && activate && IsTopLevel(*window))
+            RaiseTopLevel(window);
         BumpGeometry();
     }
-    if (show) InvalidateRect(window, nullptr, TRUE);
+    if (show)
+        InvalidateRect(window, nullptr, TRUE);
     NotifyUpdated(window);
     return wasVisible ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND window) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return FALSE;
+    if (Find(window) == nullptr)
+        return FALSE;
     for (HWND w = window; w != nullptr; w = w->parent)
-        if (!w->visible) return FALSE;
+        if (!w->visible)
+            return FALSE;
     return TRUE;
 }
 
@@ -454,9 +509,11 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     bool wasDisabled = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return FALSE;
+        if (Find(window) == nullptr)
+            return FALSE;
         wasDisabled = !window->enabled;
-        if (window->enabled == (enable != FALSE)) return wasDisabled;
+        if (window->enabled == (enable != FALSE))
+            return wasDisabled;
         window->enabled = enable != FALSE;
     }
     Send(window, WM_ENABLE, enable, 0);
@@ -472,9 +529,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     bool sized = false, moved = false;
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->desktop) return FALSE;
+        if (Find(window) == nullptr || window->desktop)
+            return FALSE;
         RECT rect = window->rect;
-        if (!(flags & SWP_NOMOVE)) OffsetRect(&rect, x - rect.left, y - rect.top);
+        if (!(flags & SWP_NOMOVE))
+            OffsetRect(&rect, x - rect.left, y - rect.top);
         if (!(flags & SWP_NOSIZE)) {
             rect.right = rect.left + std::max(0, width);
             rect.bottom = rect.top + std::max(0, height);
@@ -482,11 +541,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         sized = Width(rect) != Width(window->rect) || Height(rect) != Height(window->rect);
         moved = rect.left != window->rect.left || rect.top != window->rect.top;
         window->rect = rect;
-        if (sized && IsTopLevel(*window)) ResizePixels(*window);
+        if (sized && IsTopLevel(*window))
+            ResizePixels(*window);
         if (!(flags & SWP_NOZORDER)) {
             if (IsTopLevel(*window)) {
-                if (insertAfter == HWND_TOPMOST) window->exStyle |= WS_EX_TOPMOST;
-                if (insertAfter == HWND_NOTOPMOST) window->exStyle &= ~WS_EX_TOPMOST;
+                if (insertAfter == HWND_TOPMOST)
+                    window->exStyle |= WS_EX_TOPMOST;
+                if (insertAfter == HWND_NOTOPMOST)
+                    window->exStyle &= ~WS_EX_TOPMOST;
                 if (insertAfter == HWND_BOTTOM) {
                     auto& order = ZOrder();
                     order.erase(std::remove(order.begin(), order.end(), window), order.end());
@@ -505,23 +567,28 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         }
         BumpGeometry();
     }
-    if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
-    if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(window, SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(window, SW_HIDE);
     // A child's client area cannot be a WM_SIZE away from its size: report before anything repaints.
     SendSizeAndMove(window, sized, moved);
-    if (sized && !(flags & SWP_NOREDRAW)) InvalidateRect(window, nullptr, TRUE);
+    if (sized && !(flags & SWP_NOREDRAW))
+        InvalidateRect(window, nullptr, TRUE);
     NotifyUpdated(window);
     return TRUE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL BringWindowToTop(HWND window) {
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr || window->desktop) return FALSE;
+        if (Find(window) == nullptr || window->desktop)
+            return FALSE;
         const HWND top = TopLevelOf(window);
         RaiseTopLevel(top);
         BumpGeometry();
@@ -532,14 +599,16 @@ BOOL BringWindowToTop(HWND window) {
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr || rect == nullptr) return FALSE;
+    if (Find(window) == nullptr || rect == nullptr)
+        return FALSE;
     *rect = ScreenRect(window);
     return TRUE;
 }
 
 BOOL GetClientRect(HWND window, LPRECT rect) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr || rect == nullptr) return FALSE;
+    if (Find(window) == nullptr || rect == nullptr)
+        return FALSE;
     const RECT client = ClientInTopLevel(window);
     *rect = {0, 0, Width(client), Height(client)};
     return TRUE;
@@ -557,7 +626,8 @@ POINT ClientOriginOnScreen(HWND window) {
 
 BOOL ClientToScreen(HWND window, LPPOINT point) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr || point == nullptr) return FALSE;
+    if (Find(window) == nullptr || point == nullptr)
+        return FALSE;
     const POINT origin = ClientOriginOnScreen(window);
     point->x += origin.x;
     point->y += origin.y;
@@ -566,7 +636,8 @@ BOOL ClientToScreen(HWND window, LPPOINT point) {
 
 BOOL ScreenToClient(HWND window, LPPOINT point) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr || point == nullptr) return FALSE;
+    if (Find(window) == nullptr || point == nullptr)
+        return FALSE;
     const POINT origin = ClientOriginOnScreen(window);
     point->x -= origin.x;
     point->y -= origin.y;
@@ -574,7 +645,8 @@ BOOL ScreenToClient(HWND window, LPPOINT point) {
 }
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
-    if (rect == nullptr) return FALSE;
+    if (rect == nullptr)
+        return FALSE;
     const RECT insets = FrameInsets(style, exStyle);
     rect->left -= insets.left;
     rect->top -= insets.top;
@@ -583,17 +655,21 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 HWND GetParent(HWND window) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return nullptr;
+    if (Find(window) == nullptr)
+        return nullptr;
     return window->parent != nullptr ? window->parent : window->owner;
 }
 
 HWND GetWindow(HWND window, UINT relation) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return nullptr;
+    if (Find(window) == nullptr)
+        return nullptr;
     switch (relation) {
     case GW_OWNER:
         return window->owner;
@@ -609,20 +685,26 @@ HWND GetWindow(HWND window, UINT relation) {
     }
 }
 
-HWND GetDesktopWindow() { return DesktopWindow(); }
+HWND GetDesktopWindow() {
+    return DesktopWindow();
+}
 
 namespace {
 
 bool InRegion(HWND window, POINT screen) {
-    if (!window->hasRegion) return true;
-    return platform::gdi::RectsContain(window->region, screen.x - window->rect.left, screen.y - window->rect.top);
+    if (!window->hasRegion)
+        return true;
+    return platform::gdi::RectsContain(window->region, screen.x - window->rect.left,
+                                       screen.y - window->rect.top);
 }
 
 HWND DeepestChildAt(HWND window, POINT screen) {
     for (HWND child : window->children) {
-        if (!child->visible) continue;
+        if (!child->visible)
+            continue;
         const RECT rect = ScreenRect(child);
-        if (PtInRect(&rect, screen)) return DeepestChildAt(child, screen);
+        if (PtInRect(&rect, screen))
+            return DeepestChildAt(child, screen);
     }
     return window;
 }
@@ -632,7 +714,8 @@ HWND DeepestChildAt(HWND window, POINT screen) {
 HWND WindowFromPoint(POINT point) {
     std::lock_guard lock(TableMutex());
     for (HWND window : ZOrder()) {
-        if (!window->visible || window->destroying || !PtInRect(&window->rect, point) || !InRegion(window, point))
+        if (!window->visible || window->destroying || !PtInRect(&window->rect, point) ||
+            !InRegion(window, point))
             continue;
         return DeepestChildAt(window, point);
     }
@@ -641,14 +724,16 @@ HWND WindowFromPoint(POINT point) {
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr) return FALSE;
+    if (Find(window) == nullptr)
+        return FALSE;
     window->text = text != nullptr ? text : "";
     return TRUE;
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
     std::lock_guard lock(TableMutex());
-    if (Find(window) == nullptr || buffer == nullptr || size <= 0) return 0;
+    if (Find(window) == nullptr || buffer == nullptr || size <= 0)
+        return 0;
     const std::size_t count = std::min<std::size_t>(window->text.size(), std::size_t(size - 1));
     std::memcpy(buffer, window->text.data(), count);
     buffer[count] = '\0';
@@ -658,20 +743,24 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     {
         std::lock_guard lock(TableMutex());
-        if (Find(window) == nullptr) return 0;
+        if (Find(window) == nullptr)
+            return 0;
         if (region == nullptr) {
             window->hasRegion = false;
             window->region.clear();
         } else {
             platform::gdi::Region* r = platform::gdi::LookupObject<platform::gdi::Region>(region);
-            if (r == nullptr) return 0;
+            if (r == nullptr)
+                return 0;
             window->hasRegion = true;
             window->region = r->rects;
         }
         BumpGeometry();
     }
-    if (region != nullptr) DeleteObject(region);
-    if (redraw) InvalidateRect(window, nullptr, TRUE);
+    if (region != nullptr)
+        DeleteObject(region);
+    if (redraw)
+        InvalidateRect(window, nullptr, TRUE);
     NotifyUpdated(window);
     return 1;
 }
@@ -679,7 +768,8 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
 int GetWindowRgn(HWND window, HRGN region) {
     std::lock_guard lock(TableMutex());
     platform::gdi::Region* r = platform::gdi::LookupObject<platform::gdi::Region>(region);
-    if (Find(window) == nullptr || r == nullptr || !window->hasRegion) return ERROR;
+    if (Find(window) == nullptr || r == nullptr || !window->hasRegion)
+        return ERROR;
     r->rects = window->region;
     return platform::gdi::RegionType(r->rects);
 }

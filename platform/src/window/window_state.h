@@ -1,5 +1,5 @@
-// The window table behind HWND: windows, classes, per-thread message queues and the input state, all guarded by
-// one mutex (taken before any queue's mutex, never while a window procedure runs).
+// The window table behind HWND: windows, classes, per-thread message queues and the input state, all guarded
+// by one mutex (taken before any queue's mutex, never while a window procedure runs).
 #pragma once
 
 #include <condition_variable>
@@ -69,8 +69,8 @@ struct WindowObject {
     WNDPROC procedure = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr; // child windows
-    HWND owner = nullptr;  // top-level windows
+    HWND parent = nullptr;      // child windows
+    HWND owner = nullptr;       // top-level windows
     std::vector<HWND> children; // front first
     RECT rect{0, 0, 0, 0};      // top-level: screen; child: parent's client coordinates
     std::string text;
@@ -82,7 +82,7 @@ struct WindowObject {
     bool enabled = true;
     bool hasUpdate = false;
     bool erase = false;
-    RECT update{0, 0, 0, 0}; // client coordinates
+    RECT update{0, 0, 0, 0};                            // client coordinates
     std::shared_ptr<platform::gdi::PixelBuffer> pixels; // top-level windows
     bool hasRegion = false;
     platform::gdi::RectList region; // window coordinates
