@@ -46,7 +46,7 @@ TEST_F(WaveIntoSplit, TakesTheFilesTitlePathAndData) {
     Split& split = rig.split(7);
     split.pan = 0;
     ASSERT_EQ(rig.engine->LoadWaveIntoSplit(&split, kDropFlags, path.c_str()), 1);
-    split.waveState = WAVE_STATE_LOADED; // as the drop does: the split owns the wave now
+    split.waveState = WAVE_STATE_LOADED;             // as the drop does: the split owns the wave now
     EXPECT_STREQ(split.name, "A_very_long_wave_fi"); // 19 characters and the terminator
     EXPECT_EQ(std::string(split.wavePath), path);
     EXPECT_STREQ(split.wavePath + split.fileNameOffset, "a_very_long_wave_file_name.wav");
