@@ -29,13 +29,18 @@ class DirectDrawTest : public testing::Test {
             << "a surface or clipper was not released";
     }
 
-    IDirectDrawSurface4* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
+    static DDSURFACEDESC2 OffscreenDescription(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
         DDSURFACEDESC2 description{};
         description.dwSize = kDDSurfaceDesc2Size32;
         description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
         description.dwWidth = DWORD(width);
         description.dwHeight = DWORD(height);
         description.ddsCaps.dwCaps = caps;
+        return description;
+    }
+
+    IDirectDrawSurface4* Offscreen(int width, int height, DWORD caps = DDSCAPS_OFFSCREENPLAIN) {
+        DDSURFACEDESC2 description = OffscreenDescription(width, height, caps);
         IDirectDrawSurface4* surface = nullptr;
         EXPECT_EQ(dd->CreateSurface(&description, &surface, nullptr), DD_OK);
         return surface;

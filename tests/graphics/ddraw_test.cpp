@@ -14,11 +14,7 @@ TEST_F(DirectDrawTest, CreationNeedsTheCooperativeLevelAndASize) {
     DirectDrawCreate(nullptr, &first, nullptr);
     first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&fresh));
     first->Release();
-    DDSURFACEDESC2 description{};
-    description.dwSize = kDDSurfaceDesc2Size32;
-    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    description.dwWidth = description.dwHeight = 4;
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    DDSURFACEDESC2 description = OffscreenDescription(4, 4);
     IDirectDrawSurface4* surface = nullptr;
     EXPECT_EQ(fresh->CreateSurface(&description, &surface, nullptr), DDERR_NOCOOPERATIVELEVELSET);
     fresh->Release();
@@ -29,11 +25,7 @@ TEST_F(DirectDrawTest, CreationNeedsTheCooperativeLevelAndASize) {
 
 TEST_F(DirectDrawTest, FullVideoMemoryLeavesSystemMemory) {
     platform::DirectDrawHooks::SetVideoMemoryFull(true);
-    DDSURFACEDESC2 description{};
-    description.dwSize = kDDSurfaceDesc2Size32;
-    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    description.dwWidth = description.dwHeight = 4;
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    DDSURFACEDESC2 description = OffscreenDescription(4, 4);
     IDirectDrawSurface4* surface = nullptr;
     EXPECT_EQ(dd->CreateSurface(&description, &surface, nullptr), DDERR_OUTOFVIDEOMEMORY);
     description.ddsCaps.dwCaps |= DDSCAPS_SYSTEMMEMORY;

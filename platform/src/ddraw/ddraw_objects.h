@@ -101,6 +101,18 @@ class DirectDrawObject final : public IDirectDraw, public IDirectDraw4 {
     bool hasPrimary_ = false;
 };
 
+// QueryInterface of the objects that hand out no other interface than the one they are (and IUnknown).
+template <typename Interface> HRESULT QueryOwnInterface(Interface* self, REFIID iid, void** object) {
+    if (object == nullptr)
+        return E_INVALIDARG;
+    *object = nullptr;
+    if (!(iid == IID_IUnknown))
+        return E_NOINTERFACE;
+    *object = self;
+    self->AddRef();
+    return S_OK;
+}
+
 bool ValidDescriptionSize(DWORD size);
 void FillPixelFormat(const gdi::PixelBuffer& pixels, DDPIXELFORMAT& format);
 bool IsLiveSurface(const IDirectDrawSurface4* surface);

@@ -62,14 +62,7 @@ bool ConsumeBusyBlit() {
 }
 
 HRESULT Clipper::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_INVALIDARG;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown))
-        return E_NOINTERFACE;
-    *object = static_cast<IDirectDrawClipper*>(this);
-    AddRef();
-    return S_OK;
+    return QueryOwnInterface(static_cast<IDirectDrawClipper*>(this), iid, object);
 }
 
 ULONG Clipper::Release() {

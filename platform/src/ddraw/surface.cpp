@@ -65,14 +65,7 @@ Surface::~Surface() {
 }
 
 HRESULT Surface::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr)
-        return E_INVALIDARG;
-    *object = nullptr;
-    if (!(iid == IID_IUnknown))
-        return E_NOINTERFACE;
-    *object = static_cast<IDirectDrawSurface4*>(this);
-    AddRef();
-    return S_OK;
+    return QueryOwnInterface(static_cast<IDirectDrawSurface4*>(this), iid, object);
 }
 
 ULONG Surface::Release() {
