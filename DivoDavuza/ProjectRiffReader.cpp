@@ -15,12 +15,16 @@
 
 namespace {
 
-// Reads min(chunk size, limit) bytes of the current chunk; false on a short read.
+// Reads min(chunk size, limit) bytes of the current chunk into bytes, which ends up holding what was read;
+// false on a short read.
 bool ReadChunkBytes(HMMIO stream, const MMCKINFO& chunk, std::size_t limit, std::vector<BYTE>& bytes) {
-    bytes.resize(std::min<std::size_t>(chunk.cksize, limit));
-    if (bytes.empty())
+    const std::size_t wanted = std::min<std::size_t>(chunk.cksize, limit);
+    bytes.resize(wanted);
+    if (wanted == 0)
         return true;
-    return mmioRead(stream, bytes.data(), static_cast<LONG>(bytes.size())) == static_cast<LONG>(bytes.size());
+    const LONG read = mmioRead(stream, bytes.data(), static_cast<LONG>(wanted));
+    bytes.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+    return bytes.size() == wanted;
 }
 
 void ReadEvents(PatternSequencer& sequencer, const std::vector<BYTE>& bytes) {
@@ -188,9 +192,9 @@ int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
         AllNotesOff();
         ReleaseAllVoices(1);
         ResetRenderCache();
+        ResetSequencer(&setup->sequencer, 0);
     }
     ResetSplits();
-    ResetSequencer(&setup->sequencer, 0);
     ReadProjectForm(*this, stream, true);
 
     for (int i = 0; i < GetSplitCount(); ++i)
