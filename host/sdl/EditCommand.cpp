@@ -121,11 +121,13 @@ bool SdlEditor::OpenWindow(std::string& error) {
         error = "the plug-in showed no editor window";
         return false;
     }
+    // The picture is a plain blit: no GPU driver is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::string title = "tonahost - " + session_->Instance().Library().FileName();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                area_.right - area_.left, area_.bottom - area_.top, 0);
     if (window_ != nullptr)
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE); // a blit needs no GPU
     if (renderer_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

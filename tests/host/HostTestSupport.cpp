@@ -24,7 +24,8 @@ void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
 }
 
 void PutTag(std::vector<unsigned char>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back((unsigned char)tag[i]);
 }
 
 namespace {
