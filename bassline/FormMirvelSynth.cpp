@@ -13,10 +13,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
-constexpr const char* kFormClassName = "TFormMirvelSynth";
+constexpr const char* kFormClassPrefix = "TFormMirvelSynth@";
 constexpr const char* kFormCaption = "LumethSynth";
 constexpr int kFormLeft = 54, kFormTop = 280, kFormWidth = 726, kFormHeight = 311;
 constexpr const char kPatternFilter[] = "Mirvel Synth Patterns\0*.pat\0";
@@ -61,17 +63,23 @@ TFormMirvelSynth::~TFormMirvelSynth() {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
-    UnregisterClassA(kFormClassName, ThisModule());
+    UnregisterClassA(className_.c_str(), ThisModule());
 }
 
 void TFormMirvelSynth::CreateFormWindow() {
+    // Class names are shared by the whole process: each form registers its own, so that two copies of the
+    // library, or two forms, never share a window procedure or unregister each other's class.
+    char address[2 * sizeof(void*) + 1];
+    std::snprintf(address, sizeof address, "%zx", reinterpret_cast<std::size_t>(this));
+    className_ = std::string(kFormClassPrefix) + address;
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &TFormMirvelSynth::WindowProcedure;
     windowClass.hInstance = ThisModule();
-    windowClass.lpszClassName = kFormClassName;
-    RegisterClassA(&windowClass); // fails harmlessly when a form of this library registered it already
+    windowClass.lpszClassName = className_.c_str();
+    if (RegisterClassA(&windowClass) == 0)
+        return;
     // Style 0 with a tool-window frame, owned by the host window; created hidden.
-    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kFormClassName, kFormCaption, 0, kFormLeft, kFormTop,
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, className_.c_str(), kFormCaption, 0, kFormLeft, kFormTop,
                               kFormWidth, kFormHeight, hostWindow_, nullptr, ThisModule(), nullptr);
     if (window_ != nullptr)
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -9,6 +9,7 @@
 #include "protocol/HostProtocol.h"
 
 #include <random>
+#include <string>
 
 // Knob positions and waveform button that ShowState sets from a state.
 struct ShownControls {
@@ -83,6 +84,7 @@ class TFormMirvelSynth {
     void PatternChanged();
 
     HWND hostWindow_;
+    std::string className_;
     HWND window_ = nullptr;
     HostCallback callback_;
     HostRecord* notificationRecord_ = nullptr;

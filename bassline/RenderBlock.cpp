@@ -20,8 +20,7 @@ struct BlockPattern {
     std::array<std::int32_t, kMaxSteps> accents;
 };
 
-// v limited to lo..hi (lo < hi); a value that is no number stays one. Written so that it compiles to min and
-// max.
+// v limited to lo..hi (lo < hi); a value that is no number stays one.
 double Clamp(double v, double lo, double hi) {
     const double below = v > hi ? hi : v;
     return below < lo ? lo : below;

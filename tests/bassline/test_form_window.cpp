@@ -82,6 +82,20 @@ TEST_F(FormWindow, GoesWithTheLastInstanceAndComesBackWithTheNextOpen) {
     EXPECT_EQ(GetWindow(record->hwndEditor, GW_OWNER), host);
 }
 
+TEST_F(FormWindow, TwoLibrariesWorthOfFormsKeepTheirOwnWindows) {
+    BasslinePlugin secondLibrary;
+    auto other = NewRecord(8);
+    other->hwndHost = host;
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    secondLibrary.Dispatch(SYNOP_OPEN_INSTANCE, other.get());
+    ASSERT_NE(other->hwndEditor, nullptr);
+    EXPECT_NE(other->hwndEditor, record->hwndEditor);
+    secondLibrary.Dispatch(SYNOP_CLOSE_INSTANCE, other.get());
+    EXPECT_TRUE(IsWindow(record->hwndEditor));
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    EXPECT_TRUE(IsWindowVisible(record->hwndEditor));
+}
+
 TEST_F(FormWindow, OutlivesItsWindowWhenTheHostDestroysIt) {
     plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
     plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
