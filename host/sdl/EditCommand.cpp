@@ -238,12 +238,13 @@ std::optional<std::string> SdlEditor::WriteShownPicture() {
 }
 
 int SdlEditor::Run() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return ReportFailure(std::string("cannot start SDL: ") + SDL_GetError());
+    // The plug-in and its state first: a bad command line fails before any display is touched.
     std::string error;
     session_ = HostSession::Start(options_, error, [this](int code) { transport_.OnNotification(code); });
     if (!session_)
         return ReportFailure(error);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return ReportFailure(std::string("cannot start SDL: ") + SDL_GetError());
     PluginInstance& instance = session_->Instance();
     session_->Window().Show();
     if (instance.ShowEditor() == 0)
