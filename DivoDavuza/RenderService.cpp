@@ -16,13 +16,16 @@ namespace {
 
 inline constexpr DWORD kInitialBufferBytes = 80000;
 
-// Both buffers released (when present) and allocated anew at the capacity; 1 when both exist.
-int AllocRenderBuffers(DivoDavuza& engine) {
+void FreeRenderBuffers(DivoDavuza& engine) {
     for (BYTE** buffer : {&engine.renderBuffer, &engine.secondBuffer}) {
         if (*buffer)
             MyFreeGlobalPtr(*buffer, int(engine.bufferCapacity), MEMTYPE_RENDER_BUFFER);
         *buffer = nullptr;
     }
+}
+
+// Both buffers allocated (zeroed) at the capacity; 1 when both exist.
+int AllocRenderBuffers(DivoDavuza& engine) {
     const int bytes = int(engine.bufferCapacity);
     engine.renderBuffer = static_cast<BYTE*>(MyAllocGlobalPtr(bytes, MEMTYPE_RENDER_BUFFER));
     engine.secondBuffer = static_cast<BYTE*>(MyAllocGlobalPtr(bytes, MEMTYPE_RENDER_BUFFER));
@@ -67,6 +70,7 @@ int DivoDavuza::PrepareRenderBuffers(HostRecord* record) {
         return 0;
     if (renderBuffer && secondBuffer && bufferCapacity >= needed)
         return 1;
+    FreeRenderBuffers(*this);
     bufferCapacity = std::max<DWORD>(bufferCapacity, DWORD(needed));
     return AllocRenderBuffers(*this);
 }
@@ -76,8 +80,7 @@ int DivoDavuza::InitOutput(HostRecord* record) {
         return 0;
     if (!InitNoteLists())
         return 0;
-    if (renderBuffer || secondBuffer) // a second set-up must not leak the first buffers
-        AllocRenderBuffers(*this);
+    FreeRenderBuffers(*this); // a second set-up must not leak the first buffers
     bufferCapacity = kInitialBufferBytes;
     return AllocRenderBuffers(*this);
 }
@@ -213,9 +216,12 @@ int DivoDavuza::RenderStereoBlock(BYTE* buffer, DWORD bytes, HostRecord* record)
         while (left > 0) {
             const double span = timing.BytesToTicks(left);
             const double d = NextEventDistance(p, span);
+            // Only a loop length shortened below the position while this block renders gives no distance
+            // ahead: the pattern wraps here.
+            const bool shortened = !(d > 0.0);
             DWORD c = left;
             if (d != span) {
-                c = DWORD(timing.TicksToBytes(d));
+                c = shortened ? 0 : DWORD(timing.TicksToBytes(d));
                 c = std::min((c + 3) & ~3u, left);
                 if (c == 0 && emptyStepsLeft-- <= 0)
                     c = left;
@@ -224,7 +230,7 @@ int DivoDavuza::RenderStereoBlock(BYTE* buffer, DWORD bytes, HostRecord* record)
                 MixBlock(out, c);
             out += c;
             p += d;
-            if (p >= loopLength) {
+            if (p >= loopLength || shortened) {
                 DispatchEventsUpTo(loopLength, 1);
                 p = 0.0;
                 SeekPattern(0.0);
