@@ -1,6 +1,8 @@
 // The WAVE file writer of the render command. Host thread.
 #include "host/WaveFileWriter.h"
 
+#include <bit>
+
 namespace {
 
 void PutU16(std::vector<unsigned char>& out, std::uint32_t value) {
@@ -62,6 +64,7 @@ std::optional<std::string> WaveFileWriter::Open(const std::string& path, int cha
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr)
         return "cannot create '" + path + "'";
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 18); // a few large writes rather than many small ones
     const auto header = EncodeWaveHeader(channels, sampleRate, 0);
     if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         return Failure();
@@ -69,17 +72,22 @@ std::optional<std::string> WaveFileWriter::Open(const std::string& path, int cha
 }
 
 std::optional<std::string> WaveFileWriter::Write(std::span<const std::int16_t> samples) {
-    bytes_.resize(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto value = std::uint16_t(samples[i]);
-        bytes_[2 * i] = (unsigned char)(value & 0xFF);
-        bytes_[2 * i + 1] = (unsigned char)(value >> 8);
-    }
-    if (dataBytes_ + bytes_.size() > kMaxWaveDataBytes)
+    const std::size_t bytes = samples.size() * 2;
+    if (dataBytes_ + bytes > kMaxWaveDataBytes)
         return "'" + path_ + "' would exceed the size a WAVE file can hold";
-    if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size())
+    const void* data = samples.data();
+    if constexpr (std::endian::native != std::endian::little) {
+        bytes_.resize(bytes);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto value = std::uint16_t(samples[i]);
+            bytes_[2 * i] = (unsigned char)(value & 0xFF);
+            bytes_[2 * i + 1] = (unsigned char)(value >> 8);
+        }
+        data = bytes_.data();
+    }
+    if (std::fwrite(data, 1, bytes, file_) != bytes)
         return Failure();
-    dataBytes_ += bytes_.size();
+    dataBytes_ += bytes;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // Writes a 16-bit PCM WAVE file block by block: a 44-byte header (RIFF 'WAVE', 'fmt ' of 16 bytes, 'data'),
-// little-endian samples, and the RIFF and data sizes patched in when the file is finished. Host thread.
+// little-endian samples (written as they are on a little-endian machine, byte by byte elsewhere), and the
+// RIFF and data sizes patched in when the file is finished. Host thread.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ class WaveFileWriter {
     int channels_ = 1;
     std::uint32_t sampleRate_ = 0;
     std::uint64_t dataBytes_ = 0;
-    std::vector<unsigned char> bytes_; // encoding buffer, reused
+    std::vector<unsigned char> bytes_; // encoding buffer of a big-endian machine, reused
 };
 
 // The header of a file with this format and data size.

@@ -1,7 +1,8 @@
 // tonahost edit: the plug-in's editor in an SDL window. SDL events become the platform's input (mouse, keys,
 // focus, dropped files), the host thread's messages are pumped between events, and every change of the
 // editor's pixels is shown. Live sound runs on SDL's audio thread while the plug-in asks the host to play.
-// Main thread (SDL video, platform windows, plug-in requests) and SDL's audio thread (renders).
+// Main thread (SDL video, platform windows, plug-in requests) and SDL's audio thread (renders). Built as the
+// module tonahost-edit.so, so that the other commands start without loading SDL.
 #include <SDL.h>
 
 #include <atomic>
@@ -289,7 +290,13 @@ int SdlEditor::Run() {
 
 } // namespace
 
-int RunEdit(const HostOptions& options) {
-    SdlEditor editor(options);
-    return editor.Run();
+extern "C" __attribute__((visibility("default"))) int TonahostRunEdit(const HostOptions* options) {
+    try {
+        SdlEditor editor(*options);
+        return editor.Run();
+    } catch (const std::exception& failure) {
+        return ReportFailure(std::string("internal error: ") + failure.what());
+    } catch (...) {
+        return ReportFailure("internal error");
+    }
 }
