@@ -65,8 +65,10 @@ void RepairTune(DivoDavuza& engine, int index, Split& split) {
     split.tune = 0.0;
     if (!std::isfinite(stored))
         return;
-    engine.SetSplitTune(index, static_cast<float>(stored));
-    if (split.tune == static_cast<double>(static_cast<float>(stored)))
+    // The setter takes a float, which a stored double may lie far beyond.
+    const float asFloat = static_cast<float>(std::clamp(stored, -1.0e6, 1.0e6));
+    engine.SetSplitTune(index, asFloat);
+    if (split.tune == static_cast<double>(asFloat))
         split.tune = stored;
 }
 

@@ -163,7 +163,7 @@ TEST_F(FormReaderTest, StoredValuesPassTheEngineLimits) {
     split.I32(660, 99999).I32(668, -5).F64(624, std::numeric_limits<double>::quiet_NaN());
     split.I32(712, 40);
     Image tuned = DefaultSplitImage(4);
-    tuned.F64(624, 100.0).I32(660, -20).I32(668, 5000);
+    tuned.F64(624, 1.0e300).I32(660, -20).I32(668, 5000);
     MixTrack wild;
     wild.tr_Volume = -1;
     wild.tr_Cutoff = 99999;
