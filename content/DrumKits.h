@@ -26,7 +26,7 @@ struct DrumKit {
 std::vector<DrumKit> DrumKits();
 
 // Writes every kit with the engine's SaveSetupFile, each split playing the sample DrumSounds() names for it
-// from `samplesFolder`. Answers a notice while the engine's setup-file writer is not there yet.
+// from `samplesFolder` (both folders end in '/'). An error text when a sample or a kit cannot be written.
 std::optional<std::string> WriteDrumKits(const std::string& setupsFolder, const std::string& samplesFolder);
 
 } // namespace content

@@ -39,8 +39,8 @@ int WriteContent(const std::filesystem::path& out) {
         if (auto failure = content::WriteFileBytes((samples / sound.fileName).string(), bytes))
             return Fail(*failure);
     }
-    if (auto notice = content::WriteDrumKits(setups.string() + "/", samples.string() + "/"))
-        Notice(*notice);
+    if (auto failure = content::WriteDrumKits(setups.string() + "/", samples.string() + "/"))
+        return Fail(*failure);
     if (auto notice = content::WritePatternFile(content::DefaultGroove(), (setups / "default.mid").string()))
         Notice(*notice);
     return 0;
