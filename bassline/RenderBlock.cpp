@@ -141,8 +141,8 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
 
     PulseComparisons<kFast> pulses;
     // Phase increments follow curFreq, which changes only at step starts and while gliding.
-    double incFreq = 0.0, inc2 = 0.0, inc4 = 0.0, incAux = 0.0;
-    double keyTrackFreq = 0.0, keyTrack = 0.0; // curFreq / 5512.5 for the last curFreq seen
+    double cachedFreq = 0.0, inc2 = 0.0, inc4 = 0.0, incAux = 0.0;
+    double keyTrack = 0.0; // curFreq / 5512.5
 
     for (int i = 0; i < n; ++i) {
         // 1. Step start.
@@ -214,16 +214,17 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
         } else if (accentState == kDecay) {
             accentEnv -= accentEnv * 0.0004;
         }
+        // Terms of curFreq, computed again only when it changes (at step starts and while gliding).
+        if (!(curFreq == cachedFreq)) {
+            cachedFreq = curFreq;
+            inc2 = 2.0 * curFreq / rate;
+            inc4 = 4.0 * curFreq / rate;
+            incAux = oscMode == 3 ? 2.022 * curFreq / rate : 1.01 * curFreq / rate;
+            keyTrack = curFreq / 5512.5;
+        }
         // 8. Oscillator.
         double x = 0.0;
         if (curFreq != 0.0) {
-            const double f = curFreq;
-            if (!(f == incFreq)) {
-                incFreq = f;
-                inc2 = 2.0 * f / rate;
-                inc4 = 4.0 * f / rate;
-                incAux = oscMode == 3 ? 2.022 * f / rate : 1.01 * f / rate;
-            }
             switch (oscMode) {
             case 0: {
                 phase += inc2;
@@ -279,10 +280,6 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
         // 9. Gain and filter frequency.
         const double g = 7.0 * accentEnv * acc + ampEnv;
         const double e = 2.0 * accentEnv * acc + filterEnv;
-        if (!(curFreq == keyTrackFreq)) {
-            keyTrackFreq = curFreq;
-            keyTrack = curFreq / 5512.5;
-        }
         const double fc = Clamp(cut + e * env * (cut + 0.3) + keyTrack, 0.0, 1.0);
         // 10. Filter damping.
         const double q = Clamp(damp * (1.0 - 0.8 * fc), 0.0001, 0.9999);
