@@ -87,18 +87,19 @@ void DivoDavuza::SeekPattern(double position) {
     const int swing = int(setup->info.swing);
     const DWORD count = EventCount(sequencer);
     sequencer.position = position;
-    // Swing only delays, and by at most reach: most events are known to lie before the position (or not) from
-    // their plain time, which spares the swing arithmetic on the long scan.
+    // The first event whose swung time is not before the position. Swing only delays, and by at most reach,
+    // so every event whose plain time lies more than reach before the position is passed over; the buffer is
+    // in time order, so those form its head and a binary search finds where they end. From there on the
+    // events are checked one by one as they come.
     const double reach = SwingOffset(sequencer.ticksPerBeat >> 2, swing, sequencer.ticksPerBeat >> 1);
-    DWORD index = 0;
-    for (; index < count; ++index) {
-        const PatternEvent& event = sequencer.events[index];
-        const double time = event.Time(sequencer.ticksPerBeat, sequencer.beatsPerBar);
-        if (time >= position)
-            break;
-        if (time + reach >= position && SwungEventTime(event, sequencer, swing) >= position)
-            break;
-    }
+    const auto certainlyBefore = [&](const PatternEvent& event) {
+        return event.Time(sequencer.ticksPerBeat, sequencer.beatsPerBar) + reach < position;
+    };
+    const PatternEvent* first =
+        std::partition_point(sequencer.events, sequencer.events + count, certainlyBefore);
+    DWORD index = DWORD(first - sequencer.events);
+    while (index < count && SwungEventTime(sequencer.events[index], sequencer, swing) < position)
+        ++index;
     SetIndex(sequencer, index);
 }
 

@@ -120,6 +120,26 @@ TEST_F(SequencerTest, SeekComparesSwungTimes) {
     EXPECT_EQ(sequencer.index, 1u);
 }
 
+TEST_F(SequencerTest, SeekFindsWhatAScanFromTheFirstEventFinds) {
+    std::vector<PatternEvent> events;
+    for (DWORD tick = 0; tick < 2 * kTicksPerBar; tick += 24)
+        events.push_back(NoteOnAt(tick, int(tick / 24) % 16));
+    rig.SetPattern(events);
+    for (const int swing : {0, 33, 100}) {
+        rig.state->info.swing = DWORD(swing);
+        for (double position = 0.0; position < 2 * kTicksPerBar + 10; position += 6.5) {
+            DWORD expected = 0;
+            while (expected < events.size() &&
+                   events[expected].Time(kTicksPerBeat, kBeatsPerBar) +
+                           SwingOffset(int(events[expected].Time(kTicksPerBeat, kBeatsPerBar)), swing, 192) <
+                       position)
+                ++expected;
+            engine.SeekPattern(position);
+            ASSERT_EQ(sequencer.index, expected) << "swing " << swing << " position " << position;
+        }
+    }
+}
+
 TEST_F(SequencerTest, EventAtTheStartIsDispatchedBeforeTheFirstChunk) {
     rig.SetPattern({NoteOnAt(384, 0), NoteOnAt(768, 1)});
     engine.SeekPattern(384.0);
