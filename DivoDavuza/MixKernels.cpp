@@ -4,30 +4,85 @@
 #include "DivoDavuza/MixKernels.h"
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// One output frame between previous and source at fraction (16.16), per channel.
+static inline void LerpFrame(const SHORT* previous, const SHORT* source, DWORD fraction, SHORT* destination) {
+    const std::int64_t weight = fraction;
+    destination[0] = static_cast<SHORT>(previous[0] + (((source[0] - previous[0]) * weight) >> 16));
+    destination[1] = static_cast<SHORT>(previous[1] + (((source[1] - previous[1]) * weight) >> 16));
+}
+
+#if defined(__SSE2__)
+// Four frames of the stepping reader at once (the frame before source is the previous one). The lerp
+// prev + ((cur - prev) * f >> 16) is formed in 16-bit lanes from the high and low halves of cur * f and
+// prev * f: the difference of the high halves, less one where the low half of cur * f is below that of
+// prev * f. Intermediate values wrap, the result lies between prev and cur, so it is exact.
+static inline void LerpFourFrames(const SHORT*& source, DWORD& fraction, DWORD step, SHORT* destination) {
+    DWORD position[4];
+    std::int64_t pair[4];
+    for (int k = 0; k < 4; ++k) {
+        position[k] = fraction + static_cast<DWORD>(k + 1) * step;
+        std::memcpy(&pair[k], source + 2 * (static_cast<std::ptrdiff_t>(position[k] >> 16) - 1),
+                    sizeof(pair[k]));
+    }
+    // Each pair holds the previous frame in its low and the current frame in its high 32 bits.
+    const __m128i pairs01 = _mm_unpacklo_epi32(_mm_cvtsi64_si128(pair[0]), _mm_cvtsi64_si128(pair[1]));
+    const __m128i pairs23 = _mm_unpacklo_epi32(_mm_cvtsi64_si128(pair[2]), _mm_cvtsi64_si128(pair[3]));
+    const __m128i previous = _mm_unpacklo_epi64(pairs01, pairs23);
+    const __m128i current = _mm_unpackhi_epi64(pairs01, pairs23);
+    const __m128i fractions =
+        _mm_and_si128(_mm_setr_epi32(static_cast<int>(position[0]), static_cast<int>(position[1]),
+                                     static_cast<int>(position[2]), static_cast<int>(position[3])),
+                      _mm_set1_epi32(0xFFFF));
+    const __m128i weight = _mm_or_si128(fractions, _mm_slli_epi32(fractions, 16));
+    const __m128i upperWeight = _mm_srai_epi16(weight, 15); // where the weight is 32768 or more
+    const __m128i currentHigh =
+        _mm_add_epi16(_mm_mulhi_epi16(current, weight), _mm_and_si128(upperWeight, current));
+    const __m128i previousHigh =
+        _mm_add_epi16(_mm_mulhi_epi16(previous, weight), _mm_and_si128(upperWeight, previous));
+    const __m128i bias = _mm_set1_epi16(-32768);
+    const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(previous, weight), bias),
+                                           _mm_xor_si128(_mm_mullo_epi16(current, weight), bias));
+    const __m128i out =
+        _mm_add_epi16(_mm_add_epi16(previous, _mm_sub_epi16(currentHigh, previousHigh)), borrow);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
+    source += 2 * static_cast<std::ptrdiff_t>(position[3] >> 16);
+    fraction = position[3] & 0xFFFFu;
+}
+#endif
 
 void InterpolateFrames(VoiceInterp* state, int samples, DWORD step) {
     const int frames = samples >> 1;
     const SHORT* source = state->source;
     SHORT* destination = state->destination;
     DWORD fraction = state->fraction;
-    // The previous frame is the one before source once the reader has stepped; until then the carried one.
-    const SHORT carried[2] = {state->previous[0], state->previous[1]};
-    const SHORT* previous = carried;
-    for (int i = 0; i < frames; ++i) {
+    int i = 0;
+    // Until the reader steps, the previous frame is the one it carries from its last call.
+    for (; i < frames && fraction + step < 65536u; ++i, destination += 2) {
         fraction += step;
-        const DWORD stepped = fraction >> 16;
-        fraction &= 0xFFFFu;
-        source += 2 * static_cast<std::ptrdiff_t>(stepped);
-        previous = stepped != 0 ? source - 2 : previous;
-        const int left = previous[0];
-        const int right = previous[1];
-        const std::int64_t weight = fraction;
-        destination[0] = static_cast<SHORT>(left + (((source[0] - left) * weight) >> 16));
-        destination[1] = static_cast<SHORT>(right + (((source[1] - right) * weight) >> 16));
-        destination += 2;
+        LerpFrame(state->previous, source, fraction, destination);
     }
-    state->previous[0] = previous[0];
-    state->previous[1] = previous[1];
+    if (i < frames) {
+        // From the first step on, the previous frame is always the one before source.
+#if defined(__SSE2__)
+        const int grouped = i + (frames - i) / 4 * 4;
+        for (; i < grouped; i += 4, destination += 8)
+            LerpFourFrames(source, fraction, step, destination);
+#endif
+        for (; i < frames; ++i, destination += 2) {
+            fraction += step;
+            source += 2 * static_cast<std::ptrdiff_t>(fraction >> 16);
+            fraction &= 0xFFFFu;
+            LerpFrame(source - 2, source, fraction, destination);
+        }
+        state->previous[0] = source[-2];
+        state->previous[1] = source[-1];
+    }
     state->source = source;
     state->destination = destination;
     state->fraction = fraction;
@@ -56,27 +111,51 @@ void FadeOutInPlace(SHORT* data, int samples, int startGain, int endGain) {
                        FadeDecrement(startGain, endGain, samples));
 }
 
-void MixUnity(const SHORT* src, SHORT* dst, int frames) {
+// Adds (s * gain) >> 15 per channel into dst, saturating; gains 0..32768 (32768 passes a sample unchanged).
+// Eight samples at a time: each sample is multiplied by its gain split in two halves that fit 16 bits, so one
+// multiply-add gives the exact 32-bit product.
+static void MixWithGains(const SHORT* src, SHORT* dst, int frames, int gainLeft, int gainRight) {
     const int samples = frames * 2;
-    for (int i = 0; i < samples; ++i)
-        dst[i] = SaturatingAdd(dst[i], src[i]);
-}
-
-// Scales one channel and leaves the other; first = 0 scales the left channel, 1 the right.
-static void MixOneSideScaled(const SHORT* src, SHORT* dst, int frames, int gain, int scaledChannel) {
-    const int gains[2] = {scaledChannel == 0 ? gain : 32768, scaledChannel == 1 ? gain : 32768};
-    for (int i = 0; i < frames; ++i) {
-        dst[2 * i] = SaturatingAdd(dst[2 * i], (src[2 * i] * gains[0]) >> 15);
-        dst[2 * i + 1] = SaturatingAdd(dst[2 * i + 1], (src[2 * i + 1] * gains[1]) >> 15);
+    int i = 0;
+#if defined(__SSE2__)
+    const auto half = [](int gain) { return static_cast<short>(gain / 2); };
+    const auto rest = [](int gain) { return static_cast<short>(gain - gain / 2); };
+    const __m128i weights = _mm_setr_epi16(rest(gainLeft), half(gainLeft), rest(gainRight), half(gainRight),
+                                           rest(gainLeft), half(gainLeft), rest(gainRight), half(gainRight));
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(s, s), weights), 15);
+        const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(s, s), weights), 15);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(out, _mm_adds_epi16(_mm_loadu_si128(out), _mm_packs_epi32(low, high)));
+    }
+#endif
+    for (; i < samples; i += 2) {
+        dst[i] = SaturatingAdd(dst[i], (src[i] * gainLeft) >> 15);
+        dst[i + 1] = SaturatingAdd(dst[i + 1], (src[i + 1] * gainRight) >> 15);
     }
 }
 
+void MixUnity(const SHORT* src, SHORT* dst, int frames) {
+    const int samples = frames * 2;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= samples; i += 8) {
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(out, _mm_adds_epi16(_mm_loadu_si128(out), s));
+    }
+#endif
+    for (; i < samples; ++i)
+        dst[i] = SaturatingAdd(dst[i], src[i]);
+}
+
 void MixPanLeft(const SHORT* src, SHORT* dst, int frames, int pan) {
-    MixOneSideScaled(src, dst, frames, 32768 + pan, 1);
+    MixWithGains(src, dst, frames, 32768, 32768 + pan);
 }
 
 void MixPanRight(const SHORT* src, SHORT* dst, int frames, int pan) {
-    MixOneSideScaled(src, dst, frames, 32768 - pan, 0);
+    MixWithGains(src, dst, frames, 32768 - pan, 32768);
 }
 
 void MixScaled(const SHORT* src, SHORT* dst, int frames, int volume, int pan) {
@@ -86,10 +165,7 @@ void MixScaled(const SHORT* src, SHORT* dst, int frames, int volume, int pan) {
         gainRight = ((pan + 32768) * volume) >> 15;
     else if (pan > 0)
         gainLeft = ((32768 - pan) * volume) >> 15;
-    for (int i = 0; i < frames; ++i) {
-        dst[2 * i] = SaturatingAdd(dst[2 * i], (src[2 * i] * gainLeft) >> 15);
-        dst[2 * i + 1] = SaturatingAdd(dst[2 * i + 1], (src[2 * i + 1] * gainRight) >> 15);
-    }
+    MixWithGains(src, dst, frames, gainLeft, gainRight);
 }
 
 void MixStereo(const SHORT* src, SHORT* dst, int samples, int volume, int pan) {

@@ -22,6 +22,8 @@ struct ResonFilter {
     double rf_Y1[2] = {};      // 32: previous output, left and right (unlimited)
     double rf_Y2[2] = {};      // 48: output before that
     int rf_Rate = 0;           // in memory only: the sample rate of the coefficients in use
+    double rf_SweepX = -1.0;   // in memory only: the last sweep position and its frequency 10^(2x + 2)
+    double rf_SweepFrequency = 0.0;
 };
 
 // rf_Frequency, rf_Bandwidth and the three coefficients of the resonator normalised to its RMS level.
@@ -34,3 +36,16 @@ void FilterReson(ResonFilter* r, SHORT* data, int samples);
 // Filters in blocks of 100 samples whose frequency glides from fromCutoff toward toCutoff (which the next
 // chunk starts from); the bandwidth is the frequency divided by q.
 void SweepFilter(ResonFilter* r, SHORT* data, DWORD samples, int fromCutoff, int toCutoff, float q, int rate);
+
+// One filter's sweep over its own data, for SweepFilters.
+struct FilterSweep {
+    ResonFilter* filter;
+    SHORT* data;
+    int fromCutoff;
+    int toCutoff;
+    float q;
+};
+inline constexpr int kMaxFilterSweeps = 16;
+// SweepFilter on up to 16 filters over the same number of samples each, computed side by side; each result is
+// exactly that of its own SweepFilter.
+void SweepFilters(const FilterSweep* sweeps, int count, DWORD samples, int rate);

@@ -380,24 +380,58 @@ int VoiceMixer::MixChunk(BYTE* out, int bytes) {
     if (out != nullptr && bytes > 0) {
         std::memset(out, 0, static_cast<std::size_t>(bytes));
         const DWORD whole = static_cast<DWORD>(bytes) & ~(kMixFrameBytes - 1);
-        for (DWORD t = 0; t < trackCount_; ++t) {
-            const MixTrack& track = tracks_[t];
-            const DWORD piece = track.tr_BufferSize & ~(kMixFrameBytes - 1);
-            if (track.tr_FormatId != formatId_ || track.tr_Buffer == nullptr || piece == 0)
-                continue;
-            // A chunk larger than the work buffer is built in pieces of its size.
-            for (DWORD done = 0; done < whole && track.tr_Active != 0; done += piece)
-                GetTrackData(out + done, t, std::min(piece, whole - done));
-        }
+        // Every track's work buffer has the chunk size; a larger chunk is built in pieces of it.
+        const DWORD piece = trackCount_ != 0 ? tracks_[0].tr_BufferSize & ~(kMixFrameBytes - 1) : 0;
+        for (DWORD done = 0; piece != 0 && done < whole; done += piece)
+            MixPiece(out + done, std::min(piece, whole - done));
     }
     if (CountActiveVoices() == 0)
         sounding = 0;
     return 1;
 }
 
-void VoiceMixer::GetTrackData(BYTE* out, DWORD t, DWORD bytes) {
-    MixTrack& track = tracks_[t];
-    auto* trackData = reinterpret_cast<SHORT*>(track.tr_Buffer);
+// The tracks' shares of one piece of a chunk: the voices into their tracks, the tracks' filters swept side
+// by side, then each track's distortion and its addition into the mix in track order.
+void VoiceMixer::MixPiece(BYTE* out, DWORD bytes) {
+    DWORD mixed[kMixTrackCount];
+    int mixedCount = 0;
+    FilterSweep sweeps[kMixTrackCount] = {};
+    int sweepCount = 0;
+    for (DWORD t = 0; t < trackCount_; ++t) {
+        MixTrack& track = tracks_[t];
+        if (track.tr_FormatId != formatId_ || track.tr_Active == 0 || track.tr_Buffer == nullptr ||
+            track.tr_BufferSize < bytes)
+            continue;
+        RenderTrackVoices(t, bytes);
+        mixed[mixedCount++] = t;
+        const int cutoff = LoadRelaxed(track.tr_Cutoff);
+        if (cutoff < kCutoffOff)
+            sweeps[sweepCount++] = FilterSweep{&track.tr_Reson, reinterpret_cast<SHORT*>(track.tr_Buffer),
+                                               track.tr_LastCutoff, cutoff, LoadRelaxed(track.tr_Q)};
+        track.tr_LastCutoff = cutoff;
+    }
+    const DWORD samples = bytes / 2;
+    SweepFilters(sweeps, sweepCount, samples, static_cast<int>(samplesPerSec_));
+    for (int m = 0; m < mixedCount; ++m) {
+        MixTrack& track = tracks_[mixed[m]];
+        auto* trackData = reinterpret_cast<SHORT*>(track.tr_Buffer);
+        const int distortion = LoadRelaxed(track.tr_Distortion);
+        if (distortion > 0) {
+            const float amount = static_cast<float>(distortion) / 16384.0f;
+            DistortionCurve& curve = curves_[mixed[m]];
+            if (curve.amount != amount)
+                curve = MakeDistortionCurve(amount, kDistortionKneeDb);
+            DistortWithCurve(trackData, samples, curve);
+        }
+        track.tr_LastDistortion = distortion;
+        const int pan = ((track.tr_Pan - kTrackPanCentre) * 32768) / kTrackPanCentre;
+        MixStereo(trackData, reinterpret_cast<SHORT*>(out), static_cast<int>(samples), track.tr_Volume, pan);
+    }
+}
+
+// Zeroes the track's share and adds each of its voices into it; voices that have ended are ended.
+void VoiceMixer::RenderTrackVoices(DWORD t, DWORD bytes) {
+    auto* trackData = reinterpret_cast<SHORT*>(tracks_[t].tr_Buffer);
     std::memset(trackData, 0, bytes);
     for (VoiceInfo& voice : voices_) {
         if (voice.vi_Track != t || voice.vi_Active == 0)
@@ -409,20 +443,6 @@ void VoiceMixer::GetTrackData(BYTE* out, DWORD t, DWORD bytes) {
             voice.vi_Split->voiceFlags &= ~VOICE_FLAG_NOTE;
         }
     }
-
-    const DWORD samples = bytes / 2;
-    const int cutoff = LoadRelaxed(track.tr_Cutoff);
-    if (cutoff < kCutoffOff)
-        SweepFilter(&track.tr_Reson, trackData, samples, track.tr_LastCutoff, cutoff, LoadRelaxed(track.tr_Q),
-                    static_cast<int>(samplesPerSec_));
-    track.tr_LastCutoff = cutoff;
-    const int distortion = LoadRelaxed(track.tr_Distortion);
-    if (distortion > 0)
-        Distort(trackData, samples, static_cast<float>(distortion) / 16384.0f, kDistortionKneeDb);
-    track.tr_LastDistortion = distortion;
-
-    const int pan = ((track.tr_Pan - kTrackPanCentre) * 32768) / kTrackPanCentre;
-    MixStereo(trackData, reinterpret_cast<SHORT*>(out), static_cast<int>(samples), track.tr_Volume, pan);
 }
 
 void VoiceMixer::RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes) {
@@ -430,11 +450,11 @@ void VoiceMixer::RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes) {
     const DWORD block = std::min(voice.vi_BufferSize, kRenderBlockBytes) & ~(kMixFrameBytes - 1);
     for (DWORD done = 0; done < bytes && voice.vi_Status != VOICE_STATUS_ENDED; done += block) {
         const DWORD part = std::min(block, bytes - done);
-        std::memset(voice.vi_Buffer, 0, part);
-        ReadVoiceWave(voice.vi_Buffer, &voice, static_cast<int>(part));
+        // What the reader leaves unwritten would be zeros, which add nothing.
+        const int written = ReadVoiceFrames(voice.vi_Buffer, &voice, static_cast<int>(part));
         if (voice.vi_Status == VOICE_STATUS_PLAYING || voice.vi_Status == VOICE_STATUS_ENDING_START) {
-            MixStereo(reinterpret_cast<const SHORT*>(voice.vi_Buffer), trackData + done / 2,
-                      static_cast<int>(part / 2), voice.vi_Volume, pan);
+            MixStereo(reinterpret_cast<const SHORT*>(voice.vi_Buffer), trackData + done / 2, written / 2,
+                      voice.vi_Volume, pan);
             if (voice.vi_Status == VOICE_STATUS_ENDING_START)
                 voice.vi_Status = VOICE_STATUS_ENDED;
         }

@@ -4,6 +4,7 @@
 // effect accessors are called from any thread without a lock; everything else runs under the engine lock.
 #pragma once
 
+#include "DivoDavuza/MixDistortion.h"
 #include "DivoDavuza/MixTrack.h"
 #include "DivoDavuza/VoiceInfo.h"
 #include "platform/types.h"
@@ -92,7 +93,8 @@ class VoiceMixer {
     DWORD TrackForSplitField(int track) const;
     void EndVoice(VoiceInfo& voice);
     void StopVoiceNow(VoiceInfo& voice);
-    void GetTrackData(BYTE* out, DWORD track, DWORD bytes);
+    void MixPiece(BYTE* out, DWORD bytes);
+    void RenderTrackVoices(DWORD track, DWORD bytes);
     void RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes);
     void ReleaseTrackBuffers();
     void ReleaseVoiceBuffers();
@@ -104,6 +106,8 @@ class VoiceMixer {
     HGLOBAL formatBlock_ = nullptr;
 
     MixTrack tracks_[kMixTrackCount];
+    DistortionCurve
+        curves_[kMixTrackCount]; // each track's distortion curve, made again when its amount changes
     VoiceInfo voices_[kMixerVoiceCount];
     DWORD trackCount_ = 0;
     DWORD currentFormat_ = 0;

@@ -44,13 +44,19 @@ DWORD StepOf(const VoiceInfo& voice) {
 }
 
 // How many frames, from source frame `frame` and `fraction`, keep their position within the wave (the last
-// one may sit exactly on the end frame); kUnbounded when the reader does not move.
-std::uint64_t FramesBeforeEnd(std::uint64_t frame, DWORD fraction, DWORD step, std::uint64_t endFrame) {
+// one may sit exactly on the end frame); just `wanted` when at least that many fit, and kUnbounded when the
+// reader does not move.
+std::uint64_t FramesBeforeEnd(std::uint64_t frame, DWORD fraction, DWORD step, std::uint64_t endFrame,
+                              std::uint64_t wanted = 0) {
     const std::uint64_t position = frame * kUnit + fraction;
     const std::uint64_t limit = endFrame * kUnit;
     if (position + step > limit)
         return 0;
-    return step == 0 ? kUnbounded : (limit - position) / step;
+    if (step == 0)
+        return kUnbounded;
+    if (wanted != 0 && wanted * step <= limit - position) // the common case, without a division
+        return wanted;
+    return (limit - position) / step;
 }
 
 // One frame of a loop shorter than a step: the position wraps around the loop as often as it must, so the
@@ -76,19 +82,24 @@ void ReadFrameOfShortLoop(SHORT* out, VoiceInfo& voice, const WaveFrames& wave, 
 } // namespace
 
 void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes) {
+    ReadVoiceFrames(dest, voice, bytes);
+}
+
+int ReadVoiceFrames(BYTE* dest, VoiceInfo* voice, int bytes) {
     if (voice->vi_Split == nullptr || bytes < 1 || bytes % 4 != 0)
-        return;
+        return 0;
     const WaveFrames wave = FramesOf(*voice);
     const DWORD step = StepOf(*voice);
     VoiceInterp& interp = voice->vi_Interp;
     auto* out = reinterpret_cast<SHORT*>(dest);
+    const auto written = [&] { return static_cast<int>(reinterpret_cast<BYTE*>(out) - dest); };
     std::uint64_t frames = static_cast<std::uint64_t>(bytes) / 4;
     while (voice->vi_Status == VOICE_STATUS_PLAYING) {
         const std::uint64_t frame = voice->vi_WaveReadPosition / kWaveFrameBytes;
-        const std::uint64_t fit = FramesBeforeEnd(frame, interp.fraction, step, wave.endFrame);
+        const std::uint64_t fit = FramesBeforeEnd(frame, interp.fraction, step, wave.endFrame, frames);
         if (fit > 0) {
             if (frames == 0)
-                return;
+                return written();
             const auto count = static_cast<int>(std::min(fit, frames));
             interp.source = wave.data + 2 * frame;
             interp.destination = out;
@@ -104,10 +115,10 @@ void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes) {
         // the loop start with that next frame.
         if (!wave.loops) {
             voice->vi_Status = VOICE_STATUS_ENDING_START;
-            return;
+            return written();
         }
         if (frames == 0)
-            return;
+            return written();
         voice->vi_WaveReadPosition = static_cast<DWORD>(wave.loopFrame * kWaveFrameBytes);
         if (FramesBeforeEnd(wave.loopFrame, interp.fraction, step, wave.endFrame) == 0) {
             ReadFrameOfShortLoop(out, *voice, wave, step);
@@ -116,6 +127,7 @@ void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes) {
             frames -= 1;
         }
     }
+    return written();
 }
 
 void StartReleaseFade(VoiceInfo* voice) {

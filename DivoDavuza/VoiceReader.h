@@ -22,6 +22,8 @@ inline constexpr float kVoiceRatioMax = 4096.0f;
 // (vi_Status VOICE_STATUS_ENDING_START, the rest of dest stays zero). The result does not depend on how a
 // voice's output is cut into calls.
 void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes);
+// The same, answering how many bytes from dest on it wrote (the rest it left alone).
+int ReadVoiceFrames(BYTE* dest, VoiceInfo* voice, int bytes);
 
 // Applies the voice's release fade to samples 16-bit samples in place (successive samples, left and right
 // alike, get successive gains); once the gain has reached 0 the rest is zeroed and the voice is ending.

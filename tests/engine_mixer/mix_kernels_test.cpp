@@ -115,6 +115,55 @@ TEST(InterpolateFrames, RoundsTowardMinusInfinityAndStaysBetweenNeighbours) {
     EXPECT_EQ(state.source, wave.data());
 }
 
+// The rule frame by frame: step the fraction, move over whole frames, blend in 64-bit with a floor shift.
+TEST(InterpolateFrames, EqualsTheFrameByFrameRuleForAnyStepAndFullScaleJumps) {
+    mixer_test::Lcg random(31);
+    for (int run = 0; run < 400; ++run) {
+        const DWORD step = run % 4 == 0 ? static_cast<DWORD>(random.Range(1, 65536 * 3))
+                                        : static_cast<DWORD>(random.Range(1, 65536 * 40));
+        const int frames = random.Range(0, 67);
+        const std::uint64_t needed = (65535 + static_cast<std::uint64_t>(frames) * step) / 65536 + 2;
+        std::vector<SHORT> wave(needed * 2);
+        for (SHORT& s : wave)
+            s = random.Range(0, 3) == 0 ? static_cast<SHORT>(random.Range(0, 1) ? 32767 : -32768)
+                                        : static_cast<SHORT>(random.Range(-32768, 32767));
+        VoiceInterp state;
+        state.source = wave.data() + 2;
+        state.fraction = static_cast<DWORD>(random.Range(0, 65535));
+        state.previous[0] = wave[0];
+        state.previous[1] = wave[1];
+        std::vector<SHORT> out(static_cast<std::size_t>(frames) * 2);
+        state.destination = out.data();
+        const VoiceInterp start = state;
+        InterpolateFrames(&state, frames * 2, step);
+
+        std::uint64_t source = 1; // frame index of the source
+        std::uint64_t fraction = start.fraction;
+        int previous[2] = {wave[0], wave[1]};
+        for (int f = 0; f < frames; ++f) {
+            fraction += step;
+            while (fraction >= 65536) {
+                fraction -= 65536;
+                previous[0] = wave[2 * source];
+                previous[1] = wave[2 * source + 1];
+                ++source;
+            }
+            for (int c = 0; c < 2; ++c) {
+                const std::int64_t difference =
+                    wave[2 * source + static_cast<std::uint64_t>(c)] - previous[c];
+                const auto expected = static_cast<SHORT>(
+                    previous[c] + ((difference * static_cast<std::int64_t>(fraction)) >> 16));
+                ASSERT_EQ(out[static_cast<std::size_t>(2 * f + c)], expected)
+                    << "run " << run << " frame " << f;
+            }
+        }
+        EXPECT_EQ(state.source, wave.data() + 2 * source);
+        EXPECT_EQ(state.fraction, fraction);
+        EXPECT_EQ(state.previous[0], previous[0]);
+        EXPECT_EQ(state.previous[1], previous[1]);
+    }
+}
+
 TEST(FadeOutInPlace, ScalesSampleIByStartMinusIStepsInSixteenSixteen) {
     std::vector<SHORT> data = {1000, 1000, -1000, -1, 1000};
     FadeOutInPlace(data.data(), 4, 65536, 0); // gains 65536, 49152, 32768, 16384

@@ -114,6 +114,40 @@ TEST(SweepFilter, FirstBlockUsesTheStartCutoffAndTheLastOneStopsShortOfTheTarget
     EXPECT_LT(r.rf_Frequency, 1000.0f);
 }
 
+// Sweeping several filters side by side gives each exactly its own sweep, whatever the group sizes.
+TEST(SweepFilters, EachFilterOfAGroupEqualsItsOwnSweep) {
+    mixer_test::Lcg random(5);
+    for (int count = 1; count <= 11; ++count) {
+        std::vector<ResonFilter> together(static_cast<std::size_t>(count));
+        std::vector<ResonFilter> alone(static_cast<std::size_t>(count));
+        std::vector<std::vector<SHORT>> dataTogether;
+        std::vector<FilterSweep> sweeps;
+        for (int k = 0; k < count; ++k)
+            dataTogether.push_back(mixer_test::MakeWave(1001, static_cast<std::uint32_t>(k)));
+        std::vector<std::vector<SHORT>> dataAlone = dataTogether;
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            const DWORD samples = static_cast<DWORD>(random.Range(1, 1000)) * 2;
+            sweeps.clear();
+            for (int k = 0; k < count; ++k) {
+                const int from = random.Range(0, 16383);
+                const int to = random.Range(0, 3) == 0 ? from : random.Range(0, 16383);
+                const auto q = static_cast<float>(random.Range(1, 32));
+                sweeps.push_back({&together[static_cast<std::size_t>(k)],
+                                  dataTogether[static_cast<std::size_t>(k)].data(), from, to, q});
+                SweepFilter(&alone[static_cast<std::size_t>(k)],
+                            dataAlone[static_cast<std::size_t>(k)].data(), samples, from, to, q, 44100);
+            }
+            SweepFilters(sweeps.data(), count, samples, 44100);
+            for (int k = 0; k < count; ++k) {
+                ASSERT_EQ(dataTogether[static_cast<std::size_t>(k)], dataAlone[static_cast<std::size_t>(k)])
+                    << count << " filters, filter " << k << ", chunk " << chunk;
+                ASSERT_EQ(together[static_cast<std::size_t>(k)].rf_Y1[1],
+                          alone[static_cast<std::size_t>(k)].rf_Y1[1]);
+            }
+        }
+    }
+}
+
 TEST(FilterReson, LimitsTheOutputButKeepsTheUnlimitedState) {
     ResonFilter r;
     CalcResonCoefficients(&r, 44100, 1000, 1000);
