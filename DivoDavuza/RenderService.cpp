@@ -93,12 +93,9 @@ void DivoDavuza::MixBlock(BYTE* buffer, DWORD bytes) {
 }
 
 void DivoDavuza::CopyChannel(SHORT* destination, const BYTE* block, int count, int channel) {
-    const int offset = channel == 0 ? 0 : 1;
-    for (int i = 0; i < count; ++i) {
-        SHORT sample;
-        std::memcpy(&sample, block + (2 * i + offset) * sizeof(SHORT), sizeof(SHORT));
-        destination[i] = sample;
-    }
+    const SHORT* source = reinterpret_cast<const SHORT*>(block) + (channel == 0 ? 0 : 1);
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[2 * i];
 }
 
 int DivoDavuza::RenderForHost(HostRecord* record) {
