@@ -1,0 +1,100 @@
+// The pattern thumbnail the host asks for: the instance's pattern as 2-pixel bars, one row per split,
+// repeated every loop over the requested song range. Host thread.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "drummachine/app/CPulsatronApp.h"
+#include "drummachine/host/PluginInstance.h"
+#include "drummachine/pattern/CPatternModel.h"
+#include "platform/framework_gdi.h"
+
+namespace {
+
+constexpr COLORREF kBarColour = RGB(50, 100, 150);
+
+struct TickMapping {
+    int64_t startTick;
+    int64_t endTick;
+    float ticksPerPixel;
+    float rowHeight;
+};
+
+// false when tempo, rate, loop or area leave nothing sensible to draw.
+bool MapTicks(const HostRecord& record, WORD ticksPerBeat, TickMapping& map) {
+    const PreviewArea& area = record.preview;
+    const DWORD rate = record.wfFormat.wf.nSamplesPerSec;
+    if (!(record.fTempo >= 1.0f) || rate == 0 || ticksPerBeat == 0 || area.startSample < 0 ||
+        area.endSample < 0)
+        return false;
+    const double microsPerTick = std::trunc(60000000.0 / (double(ticksPerBeat) * record.fTempo));
+    if (microsPerTick < 1.0)
+        return false;
+    const uint32_t product = static_cast<uint32_t>(uint64_t(rate) * uint64_t(microsPerTick));
+    if (product == 0)
+        return false;
+    const double ticksPerSample = 1000000.0 / product;
+    map.startTick = int64_t(area.startSample * ticksPerSample);
+    map.endTick = int64_t(area.endSample * ticksPerSample);
+    map.ticksPerPixel = float(map.endTick - map.startTick) / float(area.width);
+    map.rowHeight = float(area.height - 6) * 0.0625f;
+    return map.ticksPerPixel > 0.0f;
+}
+
+void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, const TickMapping& map,
+                 int64_t t, int64_t s, int64_t e) {
+    const PreviewArea& area = record.preview;
+    const float p = map.ticksPerPixel;
+    for (int row = 0; row < kPatternRows; ++row) {
+        const int y = area.y + 3 + int(float(row) * map.rowHeight);
+        const auto& notes = model.GetRow(row);
+        std::size_t i = 0;
+        while (i < notes.size() && notes[i]->end < s)
+            ++i;
+        for (; i < notes.size() && notes[i]->start <= e; ++i) {
+            const int64_t start = notes[i]->start;
+            const int64_t end = notes[i]->end;
+            const int x = area.x + int(float(std::max<int64_t>(0, start - s) + t - map.startTick) / p);
+            const int w = std::max(1, int(float(std::min(end, e) - std::max(start, s)) / p));
+            dc.FillSolidRect(x, y, w, 2, kBarColour);
+        }
+    }
+}
+
+} // namespace
+
+LONG CPulsatronApp::OnDrawPreview(HostRecord* record) {
+    if (record == nullptr)
+        return 0;
+    PluginInstance* block = LiveInstance(record);
+    if (block == nullptr || record->preview.width <= 0)
+        return 1;
+    const int64_t loop = block->setup.info.loopLength;
+    TickMapping map{};
+    if (loop <= 0 || !MapTicks(*record, block->setup.sequencer.ticksPerBeat, map))
+        return 1;
+    auto model = std::unique_ptr<CPatternModel>(new (std::nothrow) CPatternModel());
+    if (!model)
+        return 1;
+    model->AttachForReading(&block->setup);
+    if (map.startTick >= map.endTick)
+        return 1;
+
+    CDC dc;
+    dc.Attach(record->hdcPreview);
+    int64_t t = map.startTick;
+    int64_t s = t % loop;
+    int64_t e = std::min(loop, s + (map.endTick - map.startTick));
+    while (t < map.endTick) {
+        DrawSegment(dc, *record, *model, map, t, s, e);
+        t += e - s;
+        s = t % loop;
+        e = std::min(t - s + loop, map.endTick) % loop;
+        if (e <= s)
+            e += loop;
+    }
+    dc.Detach();
+    return 1;
+}
