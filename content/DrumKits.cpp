@@ -2,15 +2,11 @@
 // down, darker and driven.
 #include "content/DrumKits.h"
 
-#include <memory>
-
-#include "DivoDavuza/DivoDavuza.h"
 #include "DivoDavuza/MixDistortion.h"
 #include "DivoDavuza/ResonFilter.h"
 #include "DivoDavuza/Split.h"
 #include "content/DrumSounds.h"
-#include "platform/kernel.h"
-#include "platform/paths.h"
+#include "content/ScratchEngine.h"
 
 namespace content {
 namespace {
@@ -48,49 +44,22 @@ DrumKit CrunchKit() {
     return kit;
 }
 
-// One engine instance with a kit's samples and settings, as the drum machine holds it before saving a kit.
-class KitEngine {
-  public:
-    KitEngine(const std::string& setupsFolder, const std::string& samplesFolder)
-        : state_(std::make_unique<SetupState>()), engine_(std::make_unique<DivoDavuza>()) {
-        engine_->setup = state_.get();
-        platform::CopyPath(engine_->contentFolder, MAX_PATH, setupsFolder);
-        platform::CopyPath(engine_->waveFolder, MAX_PATH, samplesFolder);
-        engine_->InitSetup(kMaxSplits, ENGINE_MODE_DRUMS);
-        ready_ = engine_->InitMixer(kMaxMixerTracks, 20000) != 0;
-    }
-    ~KitEngine() {
-        engine_->ResetSplits();
-        engine_->FreeEventBuffer(&state_->sequencer);
-        engine_.reset();
-        CloseHandle(state_->sequencer.lock);
-    }
-    KitEngine(const KitEngine&) = delete;
-    KitEngine& operator=(const KitEngine&) = delete;
-
-    bool Ready() const { return ready_; }
-    // Puts the sample into the split as a wave dropped on it (a one-shot), then the split's settings.
-    bool Fill(int split, const std::string& samplePath, const KitSplit& settings) {
-        Split& target = state_->splits[split];
-        if (engine_->LoadWaveIntoSplit(&target, kOneShotWave, samplePath.c_str()) == 0)
-            return false;
-        target.inUse = 1;
-        target.waveState = WAVE_STATE_LOADED;
-        engine_->SetSplitVolume(split, settings.volume);
-        engine_->SetSplitPan(split, settings.pan);
-        engine_->SetSplitTune(split, settings.tune);
-        engine_->SetSplitCutoff(split, settings.cutoff);
-        engine_->SetSplitResonance(split, settings.resonance);
-        engine_->SetSplitDistortion(split, settings.distortion);
-        return true;
-    }
-    bool Save(const std::string& path) { return engine_->SaveSetupFile(path.c_str()) != 0; }
-
-  private:
-    std::unique_ptr<SetupState> state_;
-    std::unique_ptr<DivoDavuza> engine_;
-    bool ready_ = false;
-};
+// Puts the sample into the split as a wave dropped on it (a one-shot), then the split's settings.
+bool Fill(ScratchEngine& scratch, int split, const std::string& samplePath, const KitSplit& settings) {
+    DivoDavuza& engine = scratch.Engine();
+    Split& target = scratch.State().splits[split];
+    if (engine.LoadWaveIntoSplit(&target, kOneShotWave, samplePath.c_str()) == 0)
+        return false;
+    target.inUse = 1;
+    target.waveState = WAVE_STATE_LOADED;
+    engine.SetSplitVolume(split, settings.volume);
+    engine.SetSplitPan(split, settings.pan);
+    engine.SetSplitTune(split, settings.tune);
+    engine.SetSplitCutoff(split, settings.cutoff);
+    engine.SetSplitResonance(split, settings.resonance);
+    engine.SetSplitDistortion(split, settings.distortion);
+    return true;
+}
 
 } // namespace
 
@@ -101,15 +70,15 @@ std::vector<DrumKit> DrumKits() {
 std::optional<std::string> WriteDrumKits(const std::string& setupsFolder, const std::string& samplesFolder) {
     const std::vector<DrumSound> sounds = DrumSounds();
     for (const DrumKit& kit : DrumKits()) {
-        KitEngine engine(setupsFolder, samplesFolder);
+        ScratchEngine engine(setupsFolder, samplesFolder);
         if (!engine.Ready())
             return "no engine for the kit '" + kit.fileName + "'";
         for (int split = 0; split < kMaxSplits; ++split) {
             const std::string sample = samplesFolder + sounds[std::size_t(split)].fileName;
-            if (!engine.Fill(split, sample, kit.splits[std::size_t(split)]))
+            if (!Fill(engine, split, sample, kit.splits[std::size_t(split)]))
                 return "the kit '" + kit.fileName + "' cannot load '" + sample + "'";
         }
-        if (!engine.Save(setupsFolder + kit.fileName))
+        if (engine.Engine().SaveSetupFile((setupsFolder + kit.fileName).c_str()) == 0)
             return "cannot write the kit '" + setupsFolder + kit.fileName + "'";
     }
     return std::nullopt;

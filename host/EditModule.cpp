@@ -16,7 +16,9 @@ int RunEdit(const HostOptions& options) {
     if (error)
         return ReportFailure("cannot find where tonahost lives, so not its tonahost-edit.so either");
     const std::string module = (executable.parent_path() / "tonahost-edit.so").string();
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded to the end of the process: SDL and the display libraries it brings stay known by name for
+    // whatever reports on them at exit.
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr)
         return ReportFailure(std::string("the edit command needs tonahost-edit.so: ") + dlerror());
     auto entry = reinterpret_cast<RunEditEntry>(dlsym(handle, "TonahostRunEdit"));

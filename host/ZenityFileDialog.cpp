@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 extern char** environ;
@@ -60,32 +63,56 @@ std::optional<std::string> RunForOutput(const std::string& program,
     return output;
 }
 
+std::string FilterPatterns(const std::string& patterns) {
+    std::string spaced = patterns;
+    std::replace(spaced.begin(), spaced.end(), ';', ' ');
+    std::istringstream words(spaced);
+    std::vector<std::string> all;
+    for (std::string word; words >> word;) {
+        all.push_back(word);
+        std::string lower = word;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower != word)
+            all.push_back(lower);
+    }
+    std::string joined;
+    for (const std::string& word : all)
+        joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
 } // namespace
 
-std::vector<std::string> ZenityArguments(const FileDialogRequest& request) {
+std::vector<std::string> ZenityArguments(const platform::FileDialogRequest& request) {
     std::vector<std::string> arguments{"--file-selection", "--title=" + request.title};
     if (request.save)
         arguments.insert(arguments.end(), {"--save", "--confirm-overwrite"});
-    if (!request.initialPath.empty())
-        arguments.push_back("--filename=" + request.initialPath);
+    std::string initial = request.initialFolder;
+    if (!initial.empty() && initial.back() != '/')
+        initial += '/';
+    initial += request.initialFile;
+    if (!initial.empty())
+        arguments.push_back("--filename=" + initial);
     for (const auto& [name, patterns] : request.filters)
-        arguments.push_back("--file-filter=" + name + " | " + patterns);
+        arguments.push_back("--file-filter=" + name + " | " + FilterPatterns(patterns));
     return arguments;
 }
 
-std::optional<std::string> AskForFile(const FileDialogRequest& request) {
+platform::FileDialogAnswer AskZenityForFile(const platform::FileDialogRequest& request) {
+    platform::FileDialogAnswer answer;
     const auto zenity = FindProgram("zenity");
     if (!zenity) {
         std::fprintf(stderr, "tonahost: zenity is not installed; the dialog \"%s\" was cancelled\n",
                      request.title.c_str());
-        return std::nullopt;
+        return answer;
     }
     auto output = RunForOutput(*zenity, ZenityArguments(request));
     if (!output)
-        return std::nullopt;
+        return answer;
     while (!output->empty() && (output->back() == '\n' || output->back() == '\r'))
         output->pop_back();
-    if (output->empty())
-        return std::nullopt;
-    return output;
+    answer.accepted = !output->empty();
+    answer.path = *output;
+    return answer;
 }

@@ -1,21 +1,16 @@
-// Open and save dialogs for a person at the edit command: zenity, started without a shell, where it is
-// installed; otherwise the dialog is cancelled with a notice on standard error. Editor's thread.
+// The platform's open and save dialogs for a person at the edit command: zenity, started without a shell,
+// where it is installed; otherwise the dialog is cancelled with a notice on standard error. Editor's thread.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-struct FileDialogRequest {
-    bool save = false;
-    std::string title;
-    std::string initialPath;                                  // a folder (ending in '/') or a file
-    std::vector<std::pair<std::string, std::string>> filters; // name, patterns separated by blanks ("*.tsq")
-};
+#include "platform/dialogs.h"
 
-// The chosen path, or nothing when the person cancelled or no dialog could be shown.
-std::optional<std::string> AskForFile(const FileDialogRequest& request);
+// The handler to install with platform::SetFileDialogHandler.
+platform::FileDialogAnswer AskZenityForFile(const platform::FileDialogRequest& request);
 
-// The zenity arguments (after the program name) for a request.
-std::vector<std::string> ZenityArguments(const FileDialogRequest& request);
+// The zenity arguments (after the program name) for a request: the title, --save with an overwrite check,
+// the initial folder and file, and one --file-filter per filter (patterns separated by ';' become blanks,
+// and each pattern is offered in lower case too).
+std::vector<std::string> ZenityArguments(const platform::FileDialogRequest& request);

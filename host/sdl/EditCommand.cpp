@@ -13,6 +13,7 @@
 #include "host/Commands.h"
 #include "host/HostSession.h"
 #include "host/LiveTransport.h"
+#include "host/ZenityFileDialog.h"
 #include "host/sdl/SdlInput.h"
 #include "host/sdl/SdlMessageBox.h"
 #include "platform/screenshot.h"
@@ -101,6 +102,7 @@ SdlEditor::~SdlEditor() {
         SDL_CloseAudioDevice(audio_); // no render runs after this
     platform::SetWindowUpdateListener({});
     platform::SetMessageBoxHandler({});
+    platform::SetFileDialogHandler({});
     if (session_) {
         session_->Instance().HideEditor();
         HostWindow::Pump();
@@ -256,6 +258,7 @@ int SdlEditor::Run() {
     if (!OpenWindow(error))
         return ReportFailure(error);
     platform::SetMessageBoxHandler(SdlMessageBoxHandler(window_));
+    platform::SetFileDialogHandler(&AskZenityForFile);
     platform::SetWindowUpdateListener([this](HWND) { changed_ = true; });
     SetFocus(editor_);
     transport_.Attach(instance, options_.block);
