@@ -17,8 +17,11 @@ constexpr int kOneShotWave = 20; // LoadWaveIntoSplit: load, played whole and ne
 // Stereo places of the splits (key order), as a drummer's kit is heard from the front: 0 centre, - left.
 constexpr int kPlaces[16] = {0, -60, 0, 40, 120, -160, 100, -200, 180, -40, 100, 220, 80, -140, -220, 160};
 
+// Half volume: sixteen splits at full level would drive the mix into its limits.
+constexpr int kKitVolume = kSplitVolumeUnity / 2;
+
 KitSplit Plain(int split) {
-    return KitSplit{kSplitVolumeUnity, kCentre + kPlaces[split], 0.0f, kCutoffOff, kResonanceMin, 0};
+    return KitSplit{kKitVolume, kCentre + kPlaces[split], 0.0f, kCutoffOff, kResonanceMin, 0};
 }
 
 DrumKit BasicKit() {
@@ -32,7 +35,7 @@ DrumKit CrunchKit() {
     DrumKit kit{"Crunch Kit.tsq", {}};
     for (int split = 0; split < 16; ++split) {
         KitSplit s = Plain(split);
-        s.volume = kSplitVolumeUnity * 3 / 4;
+        s.volume = kKitVolume * 3 / 4;
         s.tune = -2.0f;
         s.cutoff = kCutoffOff * 3 / 5;
         s.resonance = 2.0f;

@@ -24,6 +24,14 @@ std::unique_ptr<HostSession> HostSession::Start(const HostOptions& options, std:
     session->instance_ = std::make_unique<PluginInstance>(*session->library_, settings, std::move(listener));
     auto failure = session->instance_->Open();
     HostWindow::Pump();
+    if (!failure) {
+        // As a host does when an instrument is put into a song: its editor opens once and is closed again.
+        // The drum machine gives a new instance its kit when the editor first shows it.
+        session->instance_->ShowEditor();
+        HostWindow::Pump();
+        session->instance_->HideEditor();
+        HostWindow::Pump();
+    }
     if (!failure && !options.stateIn.empty())
         failure = LoadStateFile(options.stateIn, *session->instance_);
     if (failure) {

@@ -13,8 +13,9 @@
 
 class HostSession {
   public:
-    // Loads the library, creates the host window, opens an instance and loads --state. nullptr and a one-line
-    // error when any step fails (whatever was opened is closed again).
+    // Loads the library, creates the host window, opens an instance, shows its editor once and hides it again
+    // (as a host does when an instrument is put into a song), and loads --state. nullptr and a one-line error
+    // when any step fails (whatever was opened is closed again).
     static std::unique_ptr<HostSession> Start(const HostOptions& options, std::string& error,
                                               CallbackListener listener = {});
     ~HostSession();
