@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "DivoDavuza/PatternSequencer.h"
+#include "content/ScratchEngine.h"
+
 namespace content {
 namespace {
 
@@ -103,10 +106,42 @@ std::vector<GrooveHit> DensePattern() {
     return hits;
 }
 
-std::optional<std::string> WritePatternFile(const std::vector<GrooveHit>&, const std::string& path) {
-    // Seam: an engine instance whose pattern buffer holds these hits (note-on and a note-off a step later,
-    // channel 0), written with ExportMidiPattern(path).
-    return "'" + path + "' waits for the engine's ExportMidiPattern; not written";
+std::optional<std::string> WritePatternFile(const std::vector<GrooveHit>& hits, const std::string& path) {
+    // Each hit a note-on and, half a step later, its note-off, in time order, as the pattern model commits.
+    struct Message {
+        int tick;
+        BYTE status;
+        BYTE key;
+        BYTE velocity;
+    };
+    std::vector<Message> messages;
+    for (const GrooveHit& hit : hits) {
+        messages.push_back({hit.tick, 0x90, BYTE(hit.key), BYTE(hit.velocity)});
+        messages.push_back({hit.tick + kGrooveTicksPerStep / 2, 0x80, BYTE(hit.key), 0});
+    }
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const Message& a, const Message& b) { return a.tick < b.tick; });
+    if (messages.size() > kMaxPatternEvents)
+        return "the pattern for '" + path + "' has more events than the engine holds";
+
+    ScratchEngine scratch("", "");
+    PatternSequencer& sequencer = scratch.State().sequencer;
+    if (!scratch.Ready() || sequencer.events == nullptr)
+        return "no engine for '" + path + "'";
+    scratch.State().info.tempo = 120.0;
+    {
+        SequencerLockScope lock(sequencer);
+        const int ticksPerBar = kGrooveTicksPerBeat * kBeatsPerBar;
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            const Message& m = messages[i];
+            sequencer.events[i] = PatternEvent{
+                WORD(m.tick / ticksPerBar), 0, WORD(m.tick % ticksPerBar), 0, m.status, m.key, m.velocity, 0};
+        }
+        sequencer.count = DWORD(messages.size());
+    }
+    if (scratch.Engine().ExportMidiPattern(path.c_str(), &sequencer) == 0)
+        return "cannot write '" + path + "'";
+    return std::nullopt;
 }
 
 } // namespace content

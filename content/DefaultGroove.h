@@ -23,8 +23,8 @@ std::vector<GrooveHit> DefaultGroove();
 // Every split busy: for measuring how fast the engine renders.
 std::vector<GrooveHit> DensePattern();
 
-// Writes the hits as a MIDI file through the engine's ExportMidiPattern. Answers a notice while the engine's
-// pattern export is not there yet.
+// Writes the hits (each a note-on and a note-off half a step later) as a MIDI file with the engine's
+// ExportMidiPattern at 120 beats per minute. An error text when the file cannot be written.
 std::optional<std::string> WritePatternFile(const std::vector<GrooveHit>& hits, const std::string& path);
 
 } // namespace content

@@ -23,10 +23,6 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-void Notice(const std::string& text) {
-    std::fprintf(stderr, "make-content: %s\n", text.c_str());
-}
-
 int WriteContent(const std::filesystem::path& out) {
     const std::filesystem::path setups = out / "Tamboro";
     const std::filesystem::path samples = setups / "Samples";
@@ -41,8 +37,8 @@ int WriteContent(const std::filesystem::path& out) {
     }
     if (auto failure = content::WriteDrumKits(setups.string() + "/", samples.string() + "/"))
         return Fail(*failure);
-    if (auto notice = content::WritePatternFile(content::DefaultGroove(), (setups / "default.mid").string()))
-        Notice(*notice);
+    if (auto failure = content::WritePatternFile(content::DefaultGroove(), (setups / "default.mid").string()))
+        return Fail(*failure);
     return 0;
 }
 
@@ -65,8 +61,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (option == "--dense-pattern") {
-        if (auto notice = content::WritePatternFile(content::DensePattern(), target))
-            return Fail(*notice);
+        if (auto failure = content::WritePatternFile(content::DensePattern(), target))
+            return Fail(*failure);
         return 0;
     }
     std::fputs(kUsage, stderr);

@@ -7,8 +7,10 @@
 #include <random>
 
 #include "DivoDavuza/DivoDavuza.h"
+#include "content/DefaultGroove.h"
 #include "content/DrumKits.h"
 #include "content/DrumSounds.h"
+#include "content/ScratchEngine.h"
 #include "content/Synthesis.h"
 #include "content/WaveBytes.h"
 #include "platform/kernel.h"
@@ -67,6 +69,33 @@ TEST_F(ContentKits, EveryKitLoadsWithItsSamplesAndSettings) {
         engine.FreeEventBuffer(&state->sequencer);
         owner.reset();
         CloseHandle(state->sequencer.lock);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentKits, DefaultGrooveReadsBackThroughTheEnginesImport) {
+    const std::string path = setups_ + "default.mid";
+    ASSERT_EQ(content::WritePatternFile(content::DefaultGroove(), path), std::nullopt);
+    content::ScratchEngine scratch(setups_, samples_);
+    ASSERT_TRUE(scratch.Ready());
+    ASSERT_EQ(scratch.Engine().ImportMidiPattern(path.c_str(), 6144, 0, 36, 51), 1);
+    const PatternSequencer& sequencer = scratch.State().sequencer;
+    std::vector<content::GrooveHit> noteOns;
+    for (DWORD i = 0; i < sequencer.count; ++i) {
+        const PatternEvent& event = sequencer.events[i];
+        if ((event.status & 0xF0) == 0x90 && event.data2 != 0)
+            noteOns.push_back({int(event.bar) * 1536 + int(event.tick), event.data1, event.data2});
+    }
+    const auto hits = content::DefaultGroove();
+    ASSERT_EQ(noteOns.size(), hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(noteOns[i].tick, hits[i].tick);
+        EXPECT_EQ(noteOns[i].key, hits[i].key);
+        EXPECT_EQ(noteOns[i].velocity, hits[i].velocity);
     }
 }
 
