@@ -18,7 +18,10 @@ median_render_seconds() {
   for ((i = 0; i < runs; i++)); do
     local start end
     start=$(date +%s.%N)
-    "$host" render "$plugin" -o "$work/bench.wav" --seconds "$seconds" --tempo 120 >/dev/null
+    if ! "$host" render "$plugin" -o "$work/bench.wav" --seconds "$seconds" --tempo 120 >/dev/null 2>"$work/errors"; then
+      cat "$work/errors" >&2
+      exit 1
+    fi
     end=$(date +%s.%N)
     times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')")
   done
@@ -43,8 +46,10 @@ if [ -f "$out/Tamboro.Syn" ]; then
   else
     echo "note: make-content cannot write the dense pattern yet; measuring the default groove" >&2
   fi
-  report Tamboro.Syn "$(median_render_seconds "$stage/tonahost" "$stage/Tamboro.Syn")" "$pattern"
+  median=$(median_render_seconds "$stage/tonahost" "$stage/Tamboro.Syn") || exit 1
+  report Tamboro.Syn "$median" "$pattern"
 fi
 if [ -f "$out/Lumeth.so" ]; then
-  report Lumeth.so "$(median_render_seconds "$out/tonahost" "$out/Lumeth.so")" "its own pattern"
+  median=$(median_render_seconds "$out/tonahost" "$out/Lumeth.so") || exit 1
+  report Lumeth.so "$median" "its own pattern"
 fi

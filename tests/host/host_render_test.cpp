@@ -129,7 +129,8 @@ TEST_F(HostRender, WritesTheWaveFileAndAsksOneChannelPerRequest) {
             }
         }
         EXPECT_EQ(expectedPos, frames);
-        const std::vector<int> lifecycle = {SYNOP_OPEN_INSTANCE, SYNOP_QUERY, SYNOP_START, SYNOP_STOP,
+        const std::vector<int> lifecycle = {SYNOP_OPEN_INSTANCE, SYNOP_SHOW_EDITOR, SYNOP_HIDE_EDITOR,
+                                            SYNOP_QUERY,         SYNOP_START,       SYNOP_STOP,
                                             SYNOP_CLOSE_INSTANCE};
         EXPECT_EQ(others, lifecycle);
     }
@@ -149,10 +150,11 @@ TEST_F(HostRender, SavedStateRendersTheSameSamplesWhenLoaded) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
     EXPECT_EQ(ReadBytes(second), ExpectedWave(2, 44100, 882, 77));
-    // The state is loaded right after the open, before anything sounds.
+    // The state is loaded after the open and the editor's first showing, before anything sounds.
     const std::vector<Call> calls = Calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[1].op, SYNOP_LOAD_STATE);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[3].op, SYNOP_LOAD_STATE);
+    EXPECT_EQ(calls[4].op, SYNOP_QUERY);
 }
 
 TEST_F(HostRender, VerboseReportsRequestsAndNotifications) {
