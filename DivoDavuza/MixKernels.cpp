@@ -4,7 +4,6 @@
 #include "DivoDavuza/MixKernels.h"
 
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,41 +17,50 @@ static inline void LerpFrame(const SHORT* previous, const SHORT* source, DWORD f
 }
 
 #if defined(__SSE2__)
-// Four frames of the stepping reader at once (the frame before source is the previous one). The lerp
+// Groups of four frames of the stepping reader (the frame before source is always the previous one). The
+// position runs from source in 16.16 as one 64-bit count, so no group waits on the one before it. The lerp
 // prev + ((cur - prev) * f >> 16) is formed in 16-bit lanes from the high and low halves of cur * f and
 // prev * f: the difference of the high halves, less one where the low half of cur * f is below that of
 // prev * f. Intermediate values wrap, the result lies between prev and cur, so it is exact.
-static inline void LerpFourFrames(const SHORT*& source, DWORD& fraction, DWORD step, SHORT* destination) {
-    DWORD position[4];
-    std::int64_t pair[4];
-    for (int k = 0; k < 4; ++k) {
-        position[k] = fraction + static_cast<DWORD>(k + 1) * step;
-        std::memcpy(&pair[k], source + 2 * (static_cast<std::ptrdiff_t>(position[k] >> 16) - 1),
-                    sizeof(pair[k]));
-    }
-    // Each pair holds the previous frame in its low and the current frame in its high 32 bits.
-    const __m128i pairs01 = _mm_unpacklo_epi32(_mm_cvtsi64_si128(pair[0]), _mm_cvtsi64_si128(pair[1]));
-    const __m128i pairs23 = _mm_unpacklo_epi32(_mm_cvtsi64_si128(pair[2]), _mm_cvtsi64_si128(pair[3]));
-    const __m128i previous = _mm_unpacklo_epi64(pairs01, pairs23);
-    const __m128i current = _mm_unpackhi_epi64(pairs01, pairs23);
-    const __m128i fractions =
-        _mm_and_si128(_mm_setr_epi32(static_cast<int>(position[0]), static_cast<int>(position[1]),
-                                     static_cast<int>(position[2]), static_cast<int>(position[3])),
-                      _mm_set1_epi32(0xFFFF));
-    const __m128i weight = _mm_or_si128(fractions, _mm_slli_epi32(fractions, 16));
-    const __m128i upperWeight = _mm_srai_epi16(weight, 15); // where the weight is 32768 or more
-    const __m128i currentHigh =
-        _mm_add_epi16(_mm_mulhi_epi16(current, weight), _mm_and_si128(upperWeight, current));
-    const __m128i previousHigh =
-        _mm_add_epi16(_mm_mulhi_epi16(previous, weight), _mm_and_si128(upperWeight, previous));
+static void LerpFrameGroups(const SHORT*& source, DWORD& fraction, DWORD step, SHORT* destination,
+                            int groups) {
+    std::uint64_t position = fraction;
+    // The low 32 bits of the four positions of a group, whose low 16 bits are the fractions.
+    __m128i positions = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(fraction)),
+                                      _mm_setr_epi32(static_cast<int>(step), static_cast<int>(2 * step),
+                                                     static_cast<int>(3 * step), static_cast<int>(4 * step)));
+    const __m128i groupStep = _mm_set1_epi32(static_cast<int>(4 * step));
+    const __m128i fractionMask = _mm_set1_epi32(0xFFFF);
     const __m128i bias = _mm_set1_epi16(-32768);
-    const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(previous, weight), bias),
-                                           _mm_xor_si128(_mm_mullo_epi16(current, weight), bias));
-    const __m128i out =
-        _mm_add_epi16(_mm_add_epi16(previous, _mm_sub_epi16(currentHigh, previousHigh)), borrow);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
-    source += 2 * static_cast<std::ptrdiff_t>(position[3] >> 16);
-    fraction = position[3] & 0xFFFFu;
+    for (int g = 0; g < groups; ++g, destination += 8) {
+        // Each pair holds the previous frame in its low and the current frame in its high 32 bits.
+        __m128i pair[4];
+        for (int k = 0; k < 4; ++k) {
+            const std::uint64_t frame = (position + static_cast<std::uint64_t>(k + 1) * step) >> 16;
+            pair[k] = _mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(source + 2 * (static_cast<std::ptrdiff_t>(frame) - 1)));
+        }
+        position += 4 * static_cast<std::uint64_t>(step);
+        const __m128i pairs01 = _mm_unpacklo_epi32(pair[0], pair[1]);
+        const __m128i pairs23 = _mm_unpacklo_epi32(pair[2], pair[3]);
+        const __m128i previous = _mm_unpacklo_epi64(pairs01, pairs23);
+        const __m128i current = _mm_unpackhi_epi64(pairs01, pairs23);
+        const __m128i fractions = _mm_and_si128(positions, fractionMask);
+        positions = _mm_add_epi32(positions, groupStep);
+        const __m128i weight = _mm_or_si128(fractions, _mm_slli_epi32(fractions, 16));
+        const __m128i upperWeight = _mm_srai_epi16(weight, 15); // where the weight is 32768 or more
+        const __m128i currentHigh =
+            _mm_add_epi16(_mm_mulhi_epi16(current, weight), _mm_and_si128(upperWeight, current));
+        const __m128i previousHigh =
+            _mm_add_epi16(_mm_mulhi_epi16(previous, weight), _mm_and_si128(upperWeight, previous));
+        const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(previous, weight), bias),
+                                               _mm_xor_si128(_mm_mullo_epi16(current, weight), bias));
+        const __m128i out =
+            _mm_add_epi16(_mm_add_epi16(previous, _mm_sub_epi16(currentHigh, previousHigh)), borrow);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
+    }
+    source += 2 * static_cast<std::ptrdiff_t>(position >> 16);
+    fraction = static_cast<DWORD>(position & 0xFFFFu);
 }
 #endif
 
@@ -70,9 +78,10 @@ void InterpolateFrames(VoiceInterp* state, int samples, DWORD step) {
     if (i < frames) {
         // From the first step on, the previous frame is always the one before source.
 #if defined(__SSE2__)
-        const int grouped = i + (frames - i) / 4 * 4;
-        for (; i < grouped; i += 4, destination += 8)
-            LerpFourFrames(source, fraction, step, destination);
+        const int groups = (frames - i) / 4;
+        LerpFrameGroups(source, fraction, step, destination, groups);
+        i += 4 * groups;
+        destination += 8 * groups;
 #endif
         for (; i < frames; ++i, destination += 2) {
             fraction += step;

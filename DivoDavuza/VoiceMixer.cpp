@@ -393,6 +393,14 @@ int VoiceMixer::MixChunk(BYTE* out, int bytes) {
 // The tracks' shares of one piece of a chunk: the voices into their tracks, the tracks' filters swept side
 // by side, then each track's distortion and its addition into the mix in track order.
 void VoiceMixer::MixPiece(BYTE* out, DWORD bytes) {
+    // The active voices of each track, in number order.
+    BYTE trackVoices[kMixTrackCount][kMixerVoiceCount];
+    DWORD trackVoiceCount[kMixTrackCount] = {};
+    for (DWORD v = 0; v < kMixerVoiceCount; ++v) {
+        const VoiceInfo& voice = voices_[v];
+        if (voice.vi_Active != 0 && voice.vi_Track < kMixTrackCount)
+            trackVoices[voice.vi_Track][trackVoiceCount[voice.vi_Track]++] = static_cast<BYTE>(v);
+    }
     DWORD mixed[kMixTrackCount];
     int mixedCount = 0;
     FilterSweep sweeps[kMixTrackCount] = {};
@@ -402,7 +410,7 @@ void VoiceMixer::MixPiece(BYTE* out, DWORD bytes) {
         if (track.tr_FormatId != formatId_ || track.tr_Active == 0 || track.tr_Buffer == nullptr ||
             track.tr_BufferSize < bytes)
             continue;
-        RenderTrackVoices(t, bytes);
+        RenderTrackVoices(t, bytes, trackVoices[t], trackVoiceCount[t]);
         mixed[mixedCount++] = t;
         const int cutoff = LoadRelaxed(track.tr_Cutoff);
         if (cutoff < kCutoffOff)
@@ -430,12 +438,11 @@ void VoiceMixer::MixPiece(BYTE* out, DWORD bytes) {
 }
 
 // Zeroes the track's share and adds each of its voices into it; voices that have ended are ended.
-void VoiceMixer::RenderTrackVoices(DWORD t, DWORD bytes) {
+void VoiceMixer::RenderTrackVoices(DWORD t, DWORD bytes, const BYTE* numbers, DWORD count) {
     auto* trackData = reinterpret_cast<SHORT*>(tracks_[t].tr_Buffer);
     std::memset(trackData, 0, bytes);
-    for (VoiceInfo& voice : voices_) {
-        if (voice.vi_Track != t || voice.vi_Active == 0)
-            continue;
+    for (DWORD i = 0; i < count; ++i) {
+        VoiceInfo& voice = voices_[numbers[i]];
         if (voice.vi_Status != VOICE_STATUS_ENDED)
             RenderVoice(voice, trackData, bytes);
         if (voice.vi_Status == VOICE_STATUS_ENDED) {

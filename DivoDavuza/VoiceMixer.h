@@ -94,7 +94,7 @@ class VoiceMixer {
     void EndVoice(VoiceInfo& voice);
     void StopVoiceNow(VoiceInfo& voice);
     void MixPiece(BYTE* out, DWORD bytes);
-    void RenderTrackVoices(DWORD track, DWORD bytes);
+    void RenderTrackVoices(DWORD track, DWORD bytes, const BYTE* voiceNumbers, DWORD voiceCount);
     void RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes);
     void ReleaseTrackBuffers();
     void ReleaseVoiceBuffers();
