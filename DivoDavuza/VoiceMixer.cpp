@@ -74,10 +74,16 @@ VoiceMixer::~VoiceMixer() {
     ReleaseTrackBuffers();
     FreeVoiceBuffer(&accentClick);
     FreeVoiceBuffer(&beatClick);
+    ReleaseFormatBlock();
+}
+
+void VoiceMixer::ReleaseFormatBlock() {
     if (formatBlock_ != nullptr) {
         GlobalUnlock(formatBlock_);
         GlobalFree(formatBlock_);
     }
+    formatBlock_ = nullptr;
+    format_ = nullptr;
 }
 
 // ---- Set-up ----
@@ -153,17 +159,11 @@ int VoiceMixer::SetOutputFormat(DWORD formatId, PCMWAVEFORMAT /*format*/) {
         return 0;
     }
     formatId_ = formatId;
-    if (formatBlock_ != nullptr) {
-        GlobalUnlock(formatBlock_);
-        GlobalFree(formatBlock_);
-        format_ = nullptr;
-    }
+    ReleaseFormatBlock();
     formatBlock_ = GlobalAlloc(GMEM_ZEROINIT, std::max<std::size_t>(size, sizeof(WAVEFORMATEX)));
     format_ = static_cast<WAVEFORMATEX*>(GlobalLock(formatBlock_));
     if (format_ == nullptr) {
-        if (formatBlock_ != nullptr)
-            GlobalFree(formatBlock_);
-        formatBlock_ = nullptr;
+        ReleaseFormatBlock();
         MessageBoxA(nullptr, "Cannot allocate enough memory for the list!", "DivoDavuza", MB_OK);
         return 0;
     }

@@ -97,6 +97,7 @@ class VoiceMixer {
     void RenderTrackVoices(DWORD track, DWORD bytes, const BYTE* voiceNumbers, DWORD voiceCount);
     void RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes);
     void ReleaseTrackBuffers();
+    void ReleaseFormatBlock();
     void ReleaseVoiceBuffers();
 
     // Output format slot.
