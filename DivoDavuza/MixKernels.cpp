@@ -34,15 +34,13 @@ static void LerpFrameGroups(const SHORT*& source, DWORD& fraction, DWORD step, S
     const __m128i bias = _mm_set1_epi16(-32768);
     for (int g = 0; g < groups; ++g, destination += 8) {
         // Each pair holds the previous frame in its low and the current frame in its high 32 bits.
-        __m128i pair[4];
-        for (int k = 0; k < 4; ++k) {
-            const std::uint64_t frame = (position + static_cast<std::uint64_t>(k + 1) * step) >> 16;
-            pair[k] = _mm_loadl_epi64(
-                reinterpret_cast<const __m128i*>(source + 2 * (static_cast<std::ptrdiff_t>(frame) - 1)));
-        }
+        const auto pairAt = [&](std::uint64_t k) {
+            const auto frame = static_cast<std::ptrdiff_t>((position + k * step) >> 16);
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + 2 * (frame - 1)));
+        };
+        const __m128i pairs01 = _mm_unpacklo_epi32(pairAt(1), pairAt(2));
+        const __m128i pairs23 = _mm_unpacklo_epi32(pairAt(3), pairAt(4));
         position += 4 * static_cast<std::uint64_t>(step);
-        const __m128i pairs01 = _mm_unpacklo_epi32(pair[0], pair[1]);
-        const __m128i pairs23 = _mm_unpacklo_epi32(pair[2], pair[3]);
         const __m128i previous = _mm_unpacklo_epi64(pairs01, pairs23);
         const __m128i current = _mm_unpackhi_epi64(pairs01, pairs23);
         const __m128i fractions = _mm_and_si128(positions, fractionMask);
