@@ -15,7 +15,7 @@ namespace {
 
 using namespace mixer_test;
 
-struct SplitSpec {
+struct SceneSplit {
     int frames;
     int loopFrame; // -1: no loop
     bool oneShot;
@@ -41,7 +41,7 @@ struct Event {
     double value = 0; // tune, volume or cutoff
 };
 
-struct TrackSpec {
+struct SceneTrack {
     int track;
     int cutoff; // 16384: off
     float q;
@@ -49,9 +49,9 @@ struct TrackSpec {
 };
 
 struct Scene {
-    std::vector<SplitSpec> splits;
+    std::vector<SceneSplit> splits;
     std::vector<Event> events;
-    std::vector<TrackSpec> tracks;
+    std::vector<SceneTrack> tracks;
     int frames;
 };
 
@@ -99,11 +99,11 @@ struct SceneWaves {
     explicit SceneWaves(const Scene& scene) {
         waves.reserve(scene.splits.size());
         for (std::size_t i = 0; i < scene.splits.size(); ++i) {
-            const SplitSpec& s = scene.splits[i];
+            const SceneSplit& s = scene.splits[i];
             waves.push_back(MakeWave(s.frames, static_cast<std::uint32_t>(i + 11), s.loopFrame));
         }
         for (std::size_t i = 0; i < scene.splits.size(); ++i) {
-            const SplitSpec& s = scene.splits[i];
+            const SceneSplit& s = scene.splits[i];
             Split split = MakeSplit(waves[i], static_cast<DWORD>(i));
             if (s.loopFrame >= 0)
                 SetLoop(split, s.loopFrame);
@@ -152,7 +152,7 @@ std::vector<int> Random(const Scene& scene, std::uint32_t seed, int most) {
 std::vector<SHORT> RenderWithMixer(const Scene& scene, const std::vector<int>& boundaries) {
     SceneWaves data(scene);
     auto mixer = MakeMixer();
-    for (const TrackSpec& t : scene.tracks) {
+    for (const SceneTrack& t : scene.tracks) {
         MixTrack stored = mixer->GetTrack(static_cast<DWORD>(t.track));
         stored.tr_Cutoff = stored.tr_LastCutoff = t.cutoff;
         stored.tr_Q = t.q;
@@ -238,7 +238,7 @@ class Reference {
         std::fill(std::begin(cutoff_), std::end(cutoff_), 16384);
         std::fill(std::begin(lastCutoff_), std::end(lastCutoff_), 16384);
         std::fill(std::begin(q_), std::end(q_), 1.0f);
-        for (const TrackSpec& t : scene.tracks) {
+        for (const SceneTrack& t : scene.tracks) {
             cutoff_[t.track] = lastCutoff_[t.track] = t.cutoff;
             q_[t.track] = t.q;
             distortion_[t.track] = t.distortion;
