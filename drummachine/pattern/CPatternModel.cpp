@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drummachine/pattern/SequencerLock.h"
+#include "DivoDavuza/PatternSequencer.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void CPatternModel::Rebuild() {
     Clear();
     PatternSequencer& sequencer = Sequencer();
     {
-        SequencerLock lock(sequencer);
+        SequencerLockScope lock(sequencer);
         const DWORD count = sequencer.events != nullptr ? std::min(sequencer.count, kMaxPatternEvents) : 0;
         std::copy_n(sequencer.events, count, events_.begin());
         for (DWORD i = 0; i < count; ++i) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "drummachine/pattern/CPatternModel.h"
-#include "drummachine/pattern/SequencerLock.h"
+#include "DivoDavuza/PatternSequencer.h"
 
 void CPatternModel::SortArray() {
     SortEvents(events_.data(), DWORD(count_), GetTiming());
@@ -19,7 +19,7 @@ void CPatternModel::MoveSequencerTo(int index) {
 
 void CPatternModel::WriteAllEvents(const PlayState& play, bool moveIndex) {
     PatternSequencer& sequencer = Sequencer();
-    SequencerLock lock(sequencer);
+    SequencerLockScope lock(sequencer);
     if (sequencer.events == nullptr)
         return;
     std::copy_n(events_.begin(), count_, sequencer.events);
@@ -87,7 +87,7 @@ void CPatternModel::CommitSelectionRange(int keepSelected) {
     const int last = std::min(EventAfter(hi, events_.data(), count_, timing), count_ - 1);
     {
         PatternSequencer& sequencer = Sequencer();
-        SequencerLock lock(sequencer);
+        SequencerLockScope lock(sequencer);
         // The slice may stand for the whole only while both arrays hold the same events around it: nothing
         // was appended to the model since its rebuild and the engine's count is still the one it was built
         // from.

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "drummachine/pattern/SequencerLock.h"
+#include "DivoDavuza/PatternSequencer.h"
 #include "pattern_rig.h"
 
 namespace pattern_test {
@@ -330,7 +330,7 @@ TEST(Commits, NeverShowARenderAnUnsortedOrHalfWrittenBuffer) {
     std::atomic<int> faults{0};
     std::thread render([&] {
         while (!stop) {
-            SequencerLock lock(rig.Sequencer());
+            SequencerLockScope lock(rig.Sequencer());
             const PatternSequencer& s = rig.Sequencer();
             if (s.count > kMaxPatternEvents || s.index > s.count || s.current != s.events + s.index)
                 ++faults;

@@ -5,7 +5,7 @@
 #include <future>
 #include <ostream>
 
-#include "drummachine/pattern/SequencerLock.h"
+#include "DivoDavuza/PatternSequencer.h"
 #include "platform/kernel.h"
 
 namespace pattern_test {
@@ -97,7 +97,7 @@ PatternRig::~PatternRig() {
 }
 
 void PatternRig::SetEnginePattern(const std::vector<PatternEvent>& events) {
-    SequencerLock lock(state->sequencer);
+    SequencerLockScope lock(state->sequencer);
     std::copy(events.begin(), events.end(), state->sequencer.events);
     state->sequencer.count = DWORD(events.size());
     state->sequencer.index = 0;
@@ -105,7 +105,7 @@ void PatternRig::SetEnginePattern(const std::vector<PatternEvent>& events) {
 }
 
 std::vector<PatternEvent> PatternRig::EnginePattern() const {
-    SequencerLock lock(state->sequencer);
+    SequencerLockScope lock(state->sequencer);
     return {state->sequencer.events, state->sequencer.events + state->sequencer.count};
 }
 
