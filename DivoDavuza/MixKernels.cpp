@@ -4,6 +4,7 @@
 #include "DivoDavuza/MixKernels.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,11 +18,23 @@ static inline void LerpFrame(const SHORT* previous, const SHORT* source, DWORD f
 }
 
 #if defined(__SSE2__)
-// Groups of four frames of the stepping reader (the frame before source is always the previous one). The
-// position runs from source in 16.16 as one 64-bit count, so no group waits on the one before it. The lerp
-// prev + ((cur - prev) * f >> 16) is formed in 16-bit lanes from the high and low halves of cur * f and
+// prev + ((cur - prev) * f >> 16) in eight 16-bit lanes, formed from the high and low halves of cur * f and
 // prev * f: the difference of the high halves, less one where the low half of cur * f is below that of
 // prev * f. Intermediate values wrap, the result lies between prev and cur, so it is exact.
+static inline __m128i LerpLanes(__m128i previous, __m128i current, __m128i weight) {
+    const __m128i bias = _mm_set1_epi16(-32768);
+    const __m128i upperWeight = _mm_srai_epi16(weight, 15);
+    const __m128i currentHigh =
+        _mm_add_epi16(_mm_mulhi_epi16(current, weight), _mm_and_si128(upperWeight, current));
+    const __m128i previousHigh =
+        _mm_add_epi16(_mm_mulhi_epi16(previous, weight), _mm_and_si128(upperWeight, previous));
+    const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(previous, weight), bias),
+                                           _mm_xor_si128(_mm_mullo_epi16(current, weight), bias));
+    return _mm_add_epi16(_mm_add_epi16(previous, _mm_sub_epi16(currentHigh, previousHigh)), borrow);
+}
+
+// Groups of four frames of the stepping reader (the frame before source is always the previous one). The
+// position runs from source in 16.16 as one 64-bit count, so no group waits on the one before it.
 static void LerpFrameGroups(const SHORT*& source, DWORD& fraction, DWORD step, SHORT* destination,
                             int groups) {
     std::uint64_t position = fraction;
@@ -31,7 +44,6 @@ static void LerpFrameGroups(const SHORT*& source, DWORD& fraction, DWORD step, S
                                                      static_cast<int>(3 * step), static_cast<int>(4 * step)));
     const __m128i groupStep = _mm_set1_epi32(static_cast<int>(4 * step));
     const __m128i fractionMask = _mm_set1_epi32(0xFFFF);
-    const __m128i bias = _mm_set1_epi16(-32768);
     for (int g = 0; g < groups; ++g, destination += 8) {
         // Each pair holds the previous frame in its low and the current frame in its high 32 bits.
         const auto pairAt = [&](std::uint64_t k) {
@@ -46,24 +58,49 @@ static void LerpFrameGroups(const SHORT*& source, DWORD& fraction, DWORD step, S
         const __m128i fractions = _mm_and_si128(positions, fractionMask);
         positions = _mm_add_epi32(positions, groupStep);
         const __m128i weight = _mm_or_si128(fractions, _mm_slli_epi32(fractions, 16));
-        const __m128i upperWeight = _mm_srai_epi16(weight, 15); // where the weight is 32768 or more
-        const __m128i currentHigh =
-            _mm_add_epi16(_mm_mulhi_epi16(current, weight), _mm_and_si128(upperWeight, current));
-        const __m128i previousHigh =
-            _mm_add_epi16(_mm_mulhi_epi16(previous, weight), _mm_and_si128(upperWeight, previous));
-        const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(previous, weight), bias),
-                                               _mm_xor_si128(_mm_mullo_epi16(current, weight), bias));
-        const __m128i out =
-            _mm_add_epi16(_mm_add_epi16(previous, _mm_sub_epi16(currentHigh, previousHigh)), borrow);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), LerpLanes(previous, current, weight));
     }
     source += 2 * static_cast<std::ptrdiff_t>(position >> 16);
     fraction = static_cast<DWORD>(position & 0xFFFFu);
 }
 #endif
 
+// A step of exactly one frame (a wave played at its own rate): frame i lies between source frames i and i + 1
+// at a fraction that never changes, so the frames are read in order without stepping, and with fraction 0
+// they are the source frames themselves.
+static void InterpolateUnitStep(VoiceInterp* state, int frames) {
+    const SHORT* source = state->source;
+    SHORT* destination = state->destination;
+    const DWORD fraction = state->fraction;
+    if (fraction == 0) {
+        std::memcpy(destination, source, static_cast<std::size_t>(frames) * 2 * sizeof(SHORT));
+    } else {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(fraction));
+        for (; i + 4 <= frames; i += 4) {
+            const __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 2 * i));
+            const __m128i current = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 2 * i + 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 2 * i),
+                             LerpLanes(previous, current, weight));
+        }
+#endif
+        for (; i < frames; ++i)
+            LerpFrame(source + 2 * i, source + 2 * i + 2, fraction, destination + 2 * i);
+    }
+    source += 2 * frames;
+    state->previous[0] = source[-2];
+    state->previous[1] = source[-1];
+    state->source = source;
+    state->destination = destination + 2 * frames;
+}
+
 void InterpolateFrames(VoiceInterp* state, int samples, DWORD step) {
     const int frames = samples >> 1;
+    if (step == 65536u && frames > 0) {
+        InterpolateUnitStep(state, frames);
+        return;
+    }
     const SHORT* source = state->source;
     SHORT* destination = state->destination;
     DWORD fraction = state->fraction;

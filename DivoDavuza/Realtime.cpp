@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/memory.h"
 #include "platform/msgbox.h"
@@ -40,7 +39,10 @@ void* MyAllocGlobalPtr(int size, int memType) {
         ShowInternalError("Negative memory allocation!", kSourceFile, kLineAllocNegativeSize);
         return nullptr;
     }
-    void* block = GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<std::size_t>(size)));
+    // Zeroed types come zeroed from the allocator, which spares writing pages that are still untouched.
+    const UINT zero = memType >= 0 && memType < MEMTYPE_ZEROED_BELOW ? GMEM_ZEROINIT : 0;
+    void* block =
+        GlobalLock(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | zero, static_cast<std::size_t>(size)));
     if (block == nullptr) {
         MessageBoxA(nullptr, "No global memory in MyAllocGlobalPtr", "DivoDavuza", MB_OK);
         return nullptr;
@@ -50,8 +52,6 @@ void* MyAllocGlobalPtr(int size, int memType) {
     } else {
         ShowInternalError("Bad MemType", kSourceFile, kLineAllocBadType);
     }
-    if (memType >= 0 && memType < MEMTYPE_ZEROED_BELOW)
-        std::memset(block, 0, static_cast<std::size_t>(size));
     return block;
 }
 

@@ -119,8 +119,10 @@ TEST(InterpolateFrames, RoundsTowardMinusInfinityAndStaysBetweenNeighbours) {
 TEST(InterpolateFrames, EqualsTheFrameByFrameRuleForAnyStepAndFullScaleJumps) {
     mixer_test::Lcg random(31);
     for (int run = 0; run < 400; ++run) {
-        const DWORD step = run % 4 == 0 ? static_cast<DWORD>(random.Range(1, 65536 * 3))
-                                        : static_cast<DWORD>(random.Range(1, 65536 * 40));
+        // A quarter of the runs play at the wave's own rate, the reader's unit-step path.
+        const DWORD step = run % 4 == 1   ? 65536u
+                           : run % 4 == 0 ? static_cast<DWORD>(random.Range(1, 65536 * 3))
+                                          : static_cast<DWORD>(random.Range(1, 65536 * 40));
         const int frames = random.Range(0, 67);
         const std::uint64_t needed = (65535 + static_cast<std::uint64_t>(frames) * step) / 65536 + 2;
         std::vector<SHORT> wave(needed * 2);
@@ -129,7 +131,7 @@ TEST(InterpolateFrames, EqualsTheFrameByFrameRuleForAnyStepAndFullScaleJumps) {
                                         : static_cast<SHORT>(random.Range(-32768, 32767));
         VoiceInterp state;
         state.source = wave.data() + 2;
-        state.fraction = static_cast<DWORD>(random.Range(0, 65535));
+        state.fraction = run % 8 == 1 ? 0u : static_cast<DWORD>(random.Range(0, 65535));
         state.previous[0] = wave[0];
         state.previous[1] = wave[1];
         std::vector<SHORT> out(static_cast<std::size_t>(frames) * 2);

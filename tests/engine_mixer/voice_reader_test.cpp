@@ -200,6 +200,53 @@ class GuardedWave {
     std::size_t length_ = 0;
 };
 
+// The in-place frames of a voice at its wave's own rate are what the copying reader writes, and the voice
+// moves on alike; where the reader would decide something (the end, a loop, a fade, a fraction) it declines.
+TEST(TakeFramesInPlace, AgreesWithTheCopyingReaderOrDeclines) {
+    constexpr int kFrames = 40;
+    for (const bool loops : {false, true}) {
+        std::vector<SHORT> wave = MakeWave(kFrames, 5, loops ? 10 : -1);
+        Split split = MakeSplit(wave, 0);
+        if (loops)
+            SetLoop(split, 10);
+        for (const float ratio : {1.0f, 1.0001f})
+            for (const DWORD fraction : {0u, 1u})
+                for (const int releasing : {0, 1})
+                    for (int start = 0; start <= kFrames; ++start)
+                        for (int count = 1; count <= kFrames + 2; ++count) {
+                            VoiceInfo voice;
+                            voice.vi_Split = &split;
+                            voice.vi_WaveDataSize = split.waveSize;
+                            voice.vi_LoopStart = split.loopStart;
+                            voice.vi_Status = VOICE_STATUS_PLAYING;
+                            voice.vi_Ratio = ratio;
+                            voice.vi_Releasing = releasing;
+                            voice.vi_FadeSamplesLeft = 1000000;
+                            voice.vi_FadeGain = std::int64_t(1) << 47;
+                            voice.vi_Interp.fraction = fraction;
+                            voice.vi_WaveReadPosition = static_cast<DWORD>(start) * 4;
+                            VoiceInfo copied = voice;
+                            std::vector<SHORT> out(static_cast<std::size_t>(count) * 2);
+                            const int written =
+                                ReadVoiceFrames(reinterpret_cast<BYTE*>(out.data()), &copied, count * 4);
+                            const SHORT* frames = TakeFramesInPlace(&voice, count * 4);
+                            const bool expected =
+                                ratio == 1.0f && fraction == 0 && releasing == 0 && start + count < kFrames;
+                            ASSERT_EQ(frames != nullptr, expected)
+                                << "start " << start << " count " << count << " ratio " << ratio;
+                            if (frames == nullptr)
+                                continue;
+                            ASSERT_EQ(written, count * 4);
+                            EXPECT_EQ(std::vector<SHORT>(frames, frames + 2 * count), out);
+                            EXPECT_EQ(voice.vi_WaveReadPosition, copied.vi_WaveReadPosition);
+                            EXPECT_EQ(voice.vi_Status, copied.vi_Status);
+                            EXPECT_EQ(voice.vi_Interp.fraction, copied.vi_Interp.fraction);
+                            EXPECT_EQ(voice.vi_Interp.previous[0], copied.vi_Interp.previous[0]);
+                            EXPECT_EQ(voice.vi_Interp.previous[1], copied.vi_Interp.previous[1]);
+                        }
+    }
+}
+
 TEST(VoiceReaderBounds, NeverReadsPastTheFirstSpareFrameAtAnyPitchLoopOrChunking) {
     auto mixer = MakeMixer();
     Lcg random(99);

@@ -39,14 +39,19 @@ void PixelBuffer::Allocate(int width, int height, int bitsPerPixel, PixelLayout 
     layout_ = layout;
     bottomUp_ = bottomUp;
     stride_ = static_cast<int>(RowBytes(width_, bitsPerPixel, strideAlign));
-    storage_.assign(std::size_t(stride_) * std::size_t(height_), 0);
-    bits_ = storage_.data();
+    const std::size_t bytes = std::size_t(stride_) * std::size_t(height_);
+    storage_.reset(static_cast<std::uint8_t*>(std::calloc(bytes != 0 ? bytes : 1, 1)));
+    if (storage_ == nullptr) {
+        // Too large to hold: an empty surface, which every drawing call clips away.
+        width_ = height_ = stride_ = 0;
+    }
+    bits_ = storage_.get();
     lastColour_ = CLR_INVALID;
 }
 
 void PixelBuffer::AttachExternal(std::uint8_t* bits, int width, int height, int bitsPerPixel,
                                  PixelLayout layout, int stride, bool bottomUp) {
-    storage_.clear();
+    storage_.reset();
     bits_ = bits;
     width_ = width;
     height_ = height;

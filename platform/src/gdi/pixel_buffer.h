@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -78,7 +79,11 @@ class PixelBuffer {
     int stride_ = 0;
     bool bottomUp_ = false;
     PixelLayout layout_ = PixelLayout::Xrgb32;
-    std::vector<std::uint8_t> storage_;
+    // Zeroed by calloc, so that the pages of a large surface that is never drawn on are never touched.
+    struct FreeStorage {
+        void operator()(std::uint8_t* bits) const { std::free(bits); }
+    };
+    std::unique_ptr<std::uint8_t[], FreeStorage> storage_;
     std::uint8_t* bits_ = nullptr;
     std::vector<RGBQUAD> palette_;
     ChannelMasks masks_;
