@@ -155,17 +155,63 @@ void FadeOutInPlace(SHORT* data, int samples, int startGain, int endGain) {
                        FadeDecrement(startGain, endGain, samples));
 }
 
+// The two halves of a gain 0..32768 that each fit 16 bits; one multiply-add of a sample with both gives the
+// exact 32-bit product.
+static inline short GainHalf(int gain) {
+    return static_cast<short>(gain / 2);
+}
+static inline short GainRest(int gain) {
+    return static_cast<short>(gain - gain / 2);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TONALITH_MIX_AVX2 1
+#include <immintrin.h>
+
+// The wide forms of the loops below, sixteen samples at a time, for processors that have them (the engine is
+// built for the baseline instruction set). Each answers how many samples it mixed.
+__attribute__((target("avx2"))) static int MixWithGainsWide(const SHORT* src, SHORT* dst, int samples,
+                                                            int gainLeft, int gainRight) {
+    const __m256i weights =
+        _mm256_setr_epi16(GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight),
+                          GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight),
+                          GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight),
+                          GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight));
+    int i = 0;
+    for (; i + 16 <= samples; i += 16) {
+        // Unpacking and packing work within each 128-bit half, so the sample order comes out unchanged.
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(s, s), weights), 15);
+        const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(s, s), weights), 15);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(out, _mm256_adds_epi16(_mm256_loadu_si256(out), _mm256_packs_epi32(low, high)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) static int MixUnityWide(const SHORT* src, SHORT* dst, int samples) {
+    int i = 0;
+    for (; i + 16 <= samples; i += 16) {
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(out, _mm256_adds_epi16(_mm256_loadu_si256(out), s));
+    }
+    return i;
+}
+#endif
+
 // Adds (s * gain) >> 15 per channel into dst, saturating; gains 0..32768 (32768 passes a sample unchanged).
-// Eight samples at a time: each sample is multiplied by its gain split in two halves that fit 16 bits, so one
-// multiply-add gives the exact 32-bit product.
 static void MixWithGains(const SHORT* src, SHORT* dst, int frames, int gainLeft, int gainRight) {
     const int samples = frames * 2;
     int i = 0;
+#if defined(TONALITH_MIX_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        i = MixWithGainsWide(src, dst, samples, gainLeft, gainRight);
+#endif
 #if defined(__SSE2__)
-    const auto half = [](int gain) { return static_cast<short>(gain / 2); };
-    const auto rest = [](int gain) { return static_cast<short>(gain - gain / 2); };
-    const __m128i weights = _mm_setr_epi16(rest(gainLeft), half(gainLeft), rest(gainRight), half(gainRight),
-                                           rest(gainLeft), half(gainLeft), rest(gainRight), half(gainRight));
+    const __m128i weights =
+        _mm_setr_epi16(GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight),
+                       GainRest(gainLeft), GainHalf(gainLeft), GainRest(gainRight), GainHalf(gainRight));
     for (; i + 8 <= samples; i += 8) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(s, s), weights), 15);
@@ -183,6 +229,10 @@ static void MixWithGains(const SHORT* src, SHORT* dst, int frames, int gainLeft,
 void MixUnity(const SHORT* src, SHORT* dst, int frames) {
     const int samples = frames * 2;
     int i = 0;
+#if defined(TONALITH_MIX_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        i = MixUnityWide(src, dst, samples);
+#endif
 #if defined(__SSE2__)
     for (; i + 8 <= samples; i += 8) {
         __m128i* out = reinterpret_cast<__m128i*>(dst + i);

@@ -457,10 +457,8 @@ void VoiceMixer::RenderVoice(VoiceInfo& voice, SHORT* trackData, DWORD bytes) {
     const DWORD block = std::min(voice.vi_BufferSize, kRenderBlockBytes) & ~(kMixFrameBytes - 1);
     for (DWORD done = 0; done < bytes && voice.vi_Status != VOICE_STATUS_ENDED; done += block) {
         const DWORD part = std::min(block, bytes - done);
-        if (const SHORT* frames = TakeFramesInPlace(&voice, static_cast<int>(part))) {
-            MixStereo(frames, trackData + done / 2, static_cast<int>(part / 2), voice.vi_Volume, pan);
+        if (MixFramesInPlace(&voice, static_cast<int>(part), trackData + done / 2, voice.vi_Volume, pan))
             continue;
-        }
         // What the reader leaves unwritten would be zeros, which add nothing.
         const int written = ReadVoiceFrames(voice.vi_Buffer, &voice, static_cast<int>(part));
         if (voice.vi_Status == VOICE_STATUS_PLAYING || voice.vi_Status == VOICE_STATUS_ENDING_START) {

@@ -130,26 +130,28 @@ int ReadVoiceFrames(BYTE* dest, VoiceInfo* voice, int bytes) {
     return written();
 }
 
-const SHORT* TakeFramesInPlace(VoiceInfo* voice, int bytes) {
+bool MixFramesInPlace(VoiceInfo* voice, int bytes, SHORT* dst, int volume, int pan) {
     if (voice->vi_Status != VOICE_STATUS_PLAYING || voice->vi_Releasing != 0 || voice->vi_Split == nullptr ||
         bytes < 1 || bytes % 4 != 0 || voice->vi_Interp.fraction != 0)
-        return nullptr;
+        return false;
     const WaveFrames wave = FramesOf(*voice);
     if (wave.data == nullptr || StepOf(*voice) != kUnit)
-        return nullptr;
+        return false;
     const std::uint64_t frame = voice->vi_WaveReadPosition / kWaveFrameBytes;
     const std::uint64_t frames = static_cast<std::uint64_t>(bytes) / 4;
     // Strictly before the end: the reader would also decide nothing about the end in this call.
     if (frame + frames >= wave.endFrame)
-        return nullptr;
+        return false;
     const SHORT* first = wave.data + 2 * frame;
+    MixStereo(first, dst, bytes / 2, volume, pan);
+    // The last frame is read after the mix, which has brought it into the cache.
     const SHORT* last = first + 2 * (frames - 1);
     VoiceInterp& interp = voice->vi_Interp;
     interp.previous[0] = last[0];
     interp.previous[1] = last[1];
     interp.source = last + 2;
     voice->vi_WaveReadPosition = static_cast<DWORD>((frame + frames) * kWaveFrameBytes);
-    return first;
+    return true;
 }
 
 void StartReleaseFade(VoiceInfo* voice) {

@@ -26,10 +26,11 @@ void ReadVoiceWave(BYTE* dest, VoiceInfo* voice, int bytes);
 int ReadVoiceFrames(BYTE* dest, VoiceInfo* voice, int bytes);
 
 // When the voice's next bytes (a multiple of 4) are frames of its wave as they stand - a playing voice, not
-// releasing, at the wave's own rate from a whole frame, ending before the wave's last frame - answers where
-// they lie in the wave and moves the voice past them exactly as ReadVoiceFrames would; otherwise answers
-// nullptr and leaves the voice alone. Spares the copy for the commonest voice of a drum machine.
-const SHORT* TakeFramesInPlace(VoiceInfo* voice, int bytes);
+// releasing, at the wave's own rate from a whole frame, ending before the wave's last frame - mixes them
+// straight from the wave into dst with MixStereo's volume and pan, moves the voice past them exactly as
+// ReadVoiceFrames would and answers true; otherwise answers false and leaves the voice and dst alone. Spares
+// the copy for the commonest voice of a drum machine.
+bool MixFramesInPlace(VoiceInfo* voice, int bytes, SHORT* dst, int volume, int pan);
 
 // Applies the voice's release fade to samples 16-bit samples in place (successive samples, left and right
 // alike, get successive gains); once the gain has reached 0 the rest is zeroed and the voice is ending.

@@ -31,7 +31,13 @@ TEST_P(MixStereoTable, AddsEverySampleAsTheKernelTableSays) {
             dst.insert(dst.end(), {base, base});
         }
     const std::vector<SHORT> before = dst;
-    MixStereo(src.data(), dst.data(), static_cast<int>(src.size()), c.volume, c.pan);
+    // In slices of several lengths, so that the wide, the narrow and the single-sample loops all take part.
+    std::size_t offset = 0;
+    for (const std::size_t slice : {2, 8, 16, 24, 50}) {
+        MixStereo(src.data() + offset, dst.data() + offset, static_cast<int>(slice), c.volume, c.pan);
+        offset += slice;
+    }
+    ASSERT_EQ(offset, src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {
         const int sum = before[i] + mixer_test::KernelAdd(src[i], c.volume, c.pan, static_cast<int>(i % 2));
         EXPECT_EQ(dst[i], std::clamp(sum, -32768, 32767)) << "sample " << src[i] << " onto " << before[i];

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DivoDavuza/MixKernels.h"
 #include "mixer_test_support.h"
 
 namespace {
@@ -200,9 +201,9 @@ class GuardedWave {
     std::size_t length_ = 0;
 };
 
-// The in-place frames of a voice at its wave's own rate are what the copying reader writes, and the voice
+// The frames a voice at its wave's own rate mixes in place are what the copying reader writes, and the voice
 // moves on alike; where the reader would decide something (the end, a loop, a fade, a fraction) it declines.
-TEST(TakeFramesInPlace, AgreesWithTheCopyingReaderOrDeclines) {
+TEST(MixFramesInPlace, AgreesWithTheCopyingReaderOrDeclines) {
     constexpr int kFrames = 40;
     for (const bool loops : {false, true}) {
         std::vector<SHORT> wave = MakeWave(kFrames, 5, loops ? 10 : -1);
@@ -229,15 +230,20 @@ TEST(TakeFramesInPlace, AgreesWithTheCopyingReaderOrDeclines) {
                             std::vector<SHORT> out(static_cast<std::size_t>(count) * 2);
                             const int written =
                                 ReadVoiceFrames(reinterpret_cast<BYTE*>(out.data()), &copied, count * 4);
-                            const SHORT* frames = TakeFramesInPlace(&voice, count * 4);
+                            // Unity volume at the centre adds the frames unchanged onto zeros.
+                            std::vector<SHORT> mixed(out.size());
+                            const bool inPlace =
+                                MixFramesInPlace(&voice, count * 4, mixed.data(), kMixVolumeUnity, 0);
                             const bool expected =
                                 ratio == 1.0f && fraction == 0 && releasing == 0 && start + count < kFrames;
-                            ASSERT_EQ(frames != nullptr, expected)
+                            ASSERT_EQ(inPlace, expected)
                                 << "start " << start << " count " << count << " ratio " << ratio;
-                            if (frames == nullptr)
+                            if (!inPlace) {
+                                EXPECT_EQ(mixed, std::vector<SHORT>(out.size()));
                                 continue;
+                            }
                             ASSERT_EQ(written, count * 4);
-                            EXPECT_EQ(std::vector<SHORT>(frames, frames + 2 * count), out);
+                            EXPECT_EQ(mixed, out);
                             EXPECT_EQ(voice.vi_WaveReadPosition, copied.vi_WaveReadPosition);
                             EXPECT_EQ(voice.vi_Status, copied.vi_Status);
                             EXPECT_EQ(voice.vi_Interp.fraction, copied.vi_Interp.fraction);
