@@ -1,7 +1,11 @@
 // Pixel access and colour conversion for every pixel format the drawing layer keeps.
 #include "pixel_buffer.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace platform::gdi {
 
@@ -31,6 +35,42 @@ std::uint32_t Expand(std::uint32_t value, int bits) {
 
 } // namespace
 
+PixelBuffer::ZeroedStorage::ZeroedStorage(std::size_t size) : bytes(size != 0 ? size : 1) {
+    if (bytes < kMappedBytes) {
+        bits = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    } else {
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        bits = mapped != MAP_FAILED ? static_cast<std::uint8_t*>(mapped) : nullptr;
+    }
+    if (bits == nullptr)
+        bytes = 0;
+}
+
+PixelBuffer::ZeroedStorage::ZeroedStorage(ZeroedStorage&& other) noexcept
+    : bits(std::exchange(other.bits, nullptr)), bytes(std::exchange(other.bytes, 0)) {}
+
+PixelBuffer::ZeroedStorage& PixelBuffer::ZeroedStorage::operator=(ZeroedStorage&& other) noexcept {
+    if (this != &other) {
+        Release();
+        bits = std::exchange(other.bits, nullptr);
+        bytes = std::exchange(other.bytes, 0);
+    }
+    return *this;
+}
+
+PixelBuffer::ZeroedStorage::~ZeroedStorage() {
+    Release();
+}
+
+void PixelBuffer::ZeroedStorage::Release() {
+    if (bits == nullptr)
+        return;
+    if (bytes < kMappedBytes)
+        std::free(bits);
+    else
+        ::munmap(bits, bytes);
+}
+
 void PixelBuffer::Allocate(int width, int height, int bitsPerPixel, PixelLayout layout, int strideAlign,
                            bool bottomUp) {
     width_ = width > 0 ? width : 0;
@@ -39,19 +79,18 @@ void PixelBuffer::Allocate(int width, int height, int bitsPerPixel, PixelLayout 
     layout_ = layout;
     bottomUp_ = bottomUp;
     stride_ = static_cast<int>(RowBytes(width_, bitsPerPixel, strideAlign));
-    const std::size_t bytes = std::size_t(stride_) * std::size_t(height_);
-    storage_.reset(static_cast<std::uint8_t*>(std::calloc(bytes != 0 ? bytes : 1, 1)));
-    if (storage_ == nullptr) {
+    storage_ = ZeroedStorage(std::size_t(stride_) * std::size_t(height_));
+    if (storage_.bits == nullptr) {
         // Too large to hold: an empty surface, which every drawing call clips away.
         width_ = height_ = stride_ = 0;
     }
-    bits_ = storage_.get();
+    bits_ = storage_.bits;
     lastColour_ = CLR_INVALID;
 }
 
 void PixelBuffer::AttachExternal(std::uint8_t* bits, int width, int height, int bitsPerPixel,
                                  PixelLayout layout, int stride, bool bottomUp) {
-    storage_.reset();
+    storage_ = ZeroedStorage();
     bits_ = bits;
     width_ = width;
     height_ = height;

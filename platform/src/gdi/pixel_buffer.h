@@ -2,8 +2,8 @@
 // Internal to libplatform; used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -79,11 +79,19 @@ class PixelBuffer {
     int stride_ = 0;
     bool bottomUp_ = false;
     PixelLayout layout_ = PixelLayout::Xrgb32;
-    // Zeroed by calloc, so that the pages of a large surface that is never drawn on are never touched.
-    struct FreeStorage {
-        void operator()(std::uint8_t* bits) const { std::free(bits); }
+    // Zero pages mapped on first touch, so that a large surface that is never drawn on costs no writing.
+    struct ZeroedStorage {
+        ZeroedStorage() = default;
+        explicit ZeroedStorage(std::size_t bytes);
+        ZeroedStorage(ZeroedStorage&& other) noexcept;
+        ZeroedStorage& operator=(ZeroedStorage&& other) noexcept;
+        ~ZeroedStorage();
+        void Release();
+        static constexpr std::size_t kMappedBytes = 256 * 1024; // smaller ones come from the heap
+        std::uint8_t* bits = nullptr;
+        std::size_t bytes = 0;
     };
-    std::unique_ptr<std::uint8_t[], FreeStorage> storage_;
+    ZeroedStorage storage_;
     std::uint8_t* bits_ = nullptr;
     std::vector<RGBQUAD> palette_;
     ChannelMasks masks_;
