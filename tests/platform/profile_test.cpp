@@ -7,10 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/profile.h"
 #include "temp_folder.h"
 
 namespace {
+
+ino_t Inode(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 
 const char* const kProfile = "; kept comment\r\n"
                              "[Path]\r\n"
@@ -129,6 +136,16 @@ TEST_F(ProfileTest, UpdateAndDeleteKeepEveryOtherLine) {
                                           "\r\n"
                                           "[path]\r\n"
                                           "Wave-Path=from the second section of that name\r\n");
+}
+
+TEST_F(ProfileTest, WritingTheValueAKeyHasLeavesTheFileAlone) {
+    // The application writes its settings at every end; a file left alone is not replaced.
+    const ino_t before = Inode(m_Ini);
+    EXPECT_TRUE(WritePrivateProfileStringA("Options", "UseDirectDraw", "0", m_Ini.c_str()));
+    EXPECT_EQ(Inode(m_Ini), before);
+    EXPECT_EQ(m_Folder.Read("setup.ini"), kProfile);
+    EXPECT_TRUE(WritePrivateProfileStringA("Options", "UseDirectDraw", "1", m_Ini.c_str()));
+    EXPECT_NE(Inode(m_Ini), before);
 }
 
 TEST_F(ProfileTest, WriteFailuresAnswerFalseAndDeletesCreateNothing) {

@@ -176,24 +176,28 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     return names;
 }
 
-void IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     const auto range = FindSection(section);
     if (!range) {
         if (!m_Lines.empty() && !IsBlank(m_Lines.back()))
             m_Lines.emplace_back();
         m_Lines.push_back("[" + std::string(Trim(section)) + "]");
         m_Lines.push_back(std::string(Trim(key)) + "=" + std::string(value));
-        return;
+        return true;
     }
     if (const auto line = FindKey(*range, key)) {
-        m_Lines[*line] = std::string(EntryOf(m_Lines[*line])->key) + "=" + std::string(value);
-        return;
+        std::string replaced = std::string(EntryOf(m_Lines[*line])->key) + "=" + std::string(value);
+        if (replaced == m_Lines[*line])
+            return false;
+        m_Lines[*line] = std::move(replaced);
+        return true;
     }
     std::size_t insertAt = range->end;
     while (insertAt > range->header + 1 && IsBlank(m_Lines[insertAt - 1]))
         --insertAt;
     m_Lines.insert(m_Lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                    std::string(Trim(key)) + "=" + std::string(value));
+    return true;
 }
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {

@@ -22,8 +22,8 @@ class IniDocument {
     // Key names of the first section of that name; empty when there is no such section.
     std::vector<std::string> KeyNames(std::string_view section) const;
 
-    void SetValue(std::string_view section, std::string_view key, std::string_view value);
     // Each answers whether anything changed.
+    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteKey(std::string_view section, std::string_view key);
     bool DeleteSection(std::string_view section);
 

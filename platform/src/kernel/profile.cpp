@@ -131,8 +131,9 @@ BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, const std::string& pa
     } else if (value == nullptr) {
         changed = document.DeleteKey(section, key);
     } else {
-        document.SetValue(section, key, value);
+        changed = document.SetValue(section, key, value);
     }
+    // An unchanged document is not written again: nothing to gain, and a rewrite costs a rename.
     if (!changed)
         return TRUE;
     if (!existed && makeFolder) {
