@@ -17,6 +17,7 @@ median_render_seconds() {
   local host=$1 plugin=$2 times=()
   for ((i = 0; i < runs; i++)); do
     local start end
+    rm -f "$work/bench.wav" # each run writes a new file, as a fresh render does
     start=$(date +%s.%N)
     if ! "$host" render "$plugin" -o "$work/bench.wav" --seconds "$seconds" --tempo 120 >/dev/null 2>"$work/errors"; then
       cat "$work/errors" >&2
