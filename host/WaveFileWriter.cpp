@@ -64,7 +64,9 @@ std::optional<std::string> WaveFileWriter::Open(const std::string& path, int cha
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr)
         return "cannot create '" + path + "'";
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 18); // a few large writes rather than many small ones
+    // A few large writes rather than many small ones (given no buffer, stdio keeps to one page).
+    stream_.resize(std::size_t(1) << 18);
+    std::setvbuf(file_, stream_.data(), _IOFBF, stream_.size());
     const auto header = EncodeWaveHeader(channels, sampleRate, 0);
     if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         return Failure();

@@ -35,6 +35,7 @@ class WaveFileWriter {
     std::uint32_t sampleRate_ = 0;
     std::uint64_t dataBytes_ = 0;
     std::vector<unsigned char> bytes_; // encoding buffer of a big-endian machine, reused
+    std::vector<char> stream_;         // the file's buffer: stdio would only take a page
 };
 
 // The header of a file with this format and data size.
