@@ -1,8 +1,10 @@
 // Opening, copying, closing, showing and hiding instances through the export, and the answers the export
 // gives without an instance.
 #include <cstring>
+#include <vector>
 
 #include "DivoDavuza/PatternEvent.h"
+#include "platform/memory.h"
 #include "plugin_rig.h"
 
 using namespace drumrig;
@@ -138,6 +140,28 @@ TEST_F(DrumPluginTest, CopyIsIndependentAndOutlivesItsSource) {
             sounded |= s != 0;
     EXPECT_TRUE(sounded);
     Close(*copy);
+}
+
+TEST_F(DrumPluginTest, AnEngineThatCannotBeSetUpAnswersZeroAndClosesCleanly) {
+    // Blocks of the voice buffers' size cannot be had: the mixer cannot be set up.
+    const std::size_t previous = platform::SetGlobalMemoryLimit(10000);
+    LONG answer = 1;
+    auto failed = Open(nullptr, &answer);
+    platform::SetGlobalMemoryLimit(previous);
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(boxes.texts.empty()) << "the shortage is reported";
+    // The instance is there for the host to close; nothing in between may touch the missing engine.
+    ASSERT_NE(failed->lpInstance, nullptr);
+    EXPECT_EQ(plugin.Call(SYNOP_START, failed.get()), 0);
+    std::vector<short> buffer(256, 7);
+    failed->lpBuffer = buffer.data();
+    failed->nSamples = 256;
+    EXPECT_EQ(plugin.Call(SYNOP_RENDER, failed.get()), 0);
+    EXPECT_EQ(buffer, std::vector<short>(256, 7));
+    Close(*failed);
+    auto working = Open(nullptr, &answer);
+    EXPECT_EQ(answer, 1) << "memory back: the next open works";
+    Close(*working);
 }
 
 TEST_F(DrumPluginTest, ShowBindsAndLoadsTheKitHideUnbinds) {
