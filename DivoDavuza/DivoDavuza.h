@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "DivoDavuza/SetupState.h"
 #include "platform/types.h"
@@ -113,9 +114,11 @@ class DivoDavuza {
     // ==== Setup and state files (ProjectRiffWriter.cpp, ProjectRiffReader.cpp, SetupFiles.cpp,
     // SplitWaveLoading.cpp, DroppedFileLoading.cpp; chunk helpers and path functions in ProjectRiff.h and
     // EnginePaths.h) ====
-    // The loaders raise the loading flag (renders deliver silence meanwhile) and take the engine lock only for
-    // the moments they touch voices and note lists. The writers take the engine lock, then the sequencer lock,
-    // only while they copy the records they store. `struct MmioStream*` is HMMIO of platform/mmio.h.
+    // The loaders raise the loading flag (renders deliver silence meanwhile) and take the engine lock only
+    // for the moments they touch voices and note lists. One loader runs at a time (loaderMutex), so a host's
+    // state load and an editor's drop or kit load on the same instance never rewrite the splits together. The
+    // writers take the engine lock, then the sequencer lock, only while they copy the records they store.
+    // `struct MmioStream*` is HMMIO of platform/mmio.h.
     int LoadSetupFile(const char* path); // 1; 0 (with a message box) leaves the kit as it was
     int SaveSetupFile(const char* path); // 1; 0 leaves the setup path and name as they were
     int WriteSetupFile(const char* path);
@@ -144,8 +147,9 @@ class DivoDavuza {
     char waveFolder[MAX_PATH] = {};      // where relocated wave files are looked for first
     char contentFolder[MAX_PATH] = {};   // the library's setups folder
     char modulePath[MAX_PATH] = {};      // the library file
-    HANDLE engineLock = nullptr; // recursive; guards voices, note lists, queue, render cache, transport
-    std::atomic<int> loading{0}; // 1 while a file loads: renders deliver silence
+    HANDLE engineLock = nullptr;      // recursive; guards voices, note lists, queue, render cache, transport
+    std::atomic<int> loading{0};      // 1 while a file loads: renders deliver silence
+    std::recursive_mutex loaderMutex; // held by each loader throughout; taken before the engine lock
     DWORD messageQueue[kMessageQueueSize] = {};
     SHORT messageCount = 0;
     std::unique_ptr<VoiceMixer> mixer; // none when memory ran out at construction

@@ -20,6 +20,7 @@ constexpr int kDropKeyHigh = 52;
 } // namespace
 
 void DivoDavuza::LoadDroppedFile(int index, const char* path) {
+    const std::lock_guard loader(loaderMutex);
     {
         LockScope lock(*this);
         loading = 1;

@@ -185,6 +185,7 @@ void RepairSplitsAfterRead(DivoDavuza& engine) {
 }
 
 int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
+    const std::lock_guard loader(loaderMutex);
     // A stream that holds no sound form changes nothing.
     if (const MMRESULT code = CheckProjectForm(stream); code != MMSYSERR_NOERROR)
         return ShowMmioError(code);

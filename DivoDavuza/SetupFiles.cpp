@@ -19,6 +19,7 @@ void ShowLoadError() {
 } // namespace
 
 int DivoDavuza::LoadSetupFile(const char* path) {
+    const std::lock_guard loader(loaderMutex);
     // The path is kept as the setup path: one that does not fit is refused like a file that cannot be opened.
     const std::string target = path != nullptr ? path : "";
     HMMIO stream = target.size() < MAX_PATH ? mmioOpenA(target.c_str(), nullptr, MMIO_READ) : nullptr;

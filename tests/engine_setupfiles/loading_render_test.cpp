@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/mmio.h"
@@ -117,6 +120,34 @@ TEST_F(LoadingSilence, AnInstanceStateLoadIsSilent) {
     EXPECT_TRUE(AllZero(samplesDuringLoad[0]));
     EXPECT_TRUE(AllZero(samplesDuringLoad[1]));
     EXPECT_EQ(rig.Pattern().size(), pattern.size());
+}
+
+// A second loader on the same instance (an editor's drop while the host loads a kit) waits for the first: it
+// can neither clear the loading flag under it nor rewrite splits with it.
+TEST_F(LoadingSilence, ALoaderStartedDuringAnotherWaitsForItsEnd) {
+    const std::string dropped = folder.Path("waves/dropped.wav");
+    WriteWaveFile(dropped, std::vector<SHORT>(400, 3000), 2, 44100);
+    std::atomic<bool> dropDone{false};
+    std::thread dropper;
+    bool stillLoading = false;
+    bool silent = false;
+    boxes.onShow = [&](const platform::MessageBoxRequest&) {
+        dropper = std::thread([&] {
+            rig.engine->LoadDroppedFile(1, dropped.c_str());
+            dropDone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stillLoading = !dropDone && rig.engine->loading != 0;
+        silent = AllZero(RenderBlock(rig, kBlock));
+    };
+    ASSERT_EQ(rig.engine->LoadSetupFile(kit.c_str()), 1);
+    ASSERT_TRUE(dropper.joinable());
+    dropper.join();
+    EXPECT_TRUE(stillLoading) << "the drop ran while the kit was loading";
+    EXPECT_TRUE(silent);
+    EXPECT_TRUE(dropDone);
+    EXPECT_STREQ(rig.split(1).wavePath, dropped.c_str()) << "the drop comes after the kit, over it";
+    EXPECT_EQ(rig.engine->loading, 0);
 }
 
 } // namespace
