@@ -1,0 +1,65 @@
+// The editor's pattern view after the host loads a state into the instance it shows: the next edit must
+// build on the loaded pattern, never write the one shown before back. On the core library.
+#include "drummachine/app/CPulsatronApp.h"
+#include "drummachine/editor/CEditorWnd.h"
+#include "platform/mmio.h"
+#include "plugin_rig.h"
+
+using namespace drumrig;
+
+namespace {
+
+int CountNoteOns(const SetupState& setup, int key) {
+    int count = 0;
+    for (DWORD i = 0; i < setup.sequencer.count; ++i) {
+        const PatternEvent& event = setup.sequencer.events[i];
+        count += (event.status & 0xF0) == 0x90 && event.data2 != 0 && event.data1 == key;
+    }
+    return count;
+}
+
+TEST(EditorReload, AnEditAfterAHostStateLoadKeepsTheLoadedPattern) {
+    MessageBoxSpy boxes;
+    CPulsatronApp app{nullptr};
+    auto shown = MakeRecord(1);
+    auto other = MakeRecord(2);
+    ASSERT_EQ(app.Dispatch(SYNOP_OPEN_INSTANCE, shown.get()), 1);
+    ASSERT_EQ(app.Dispatch(SYNOP_OPEN_INSTANCE, other.get()), 1);
+    ASSERT_EQ(app.Dispatch(SYNOP_SHOW_EDITOR, shown.get()), 1);
+    CEditorWnd* editor = app.GetEditorWnd();
+    ASSERT_NE(editor, nullptr);
+
+    // The other instance gets a note on row 2 and its state goes to the shown one.
+    CPatternModel writer;
+    writer.Attach(&StateOf(*other));
+    GridNote* loaded = writer.AddNote(0, 24, 2, 9, 100);
+    ASSERT_NE(loaded, nullptr);
+    writer.Select(loaded, 2, 0);
+    writer.CommitAll(0);
+    writer.Attach(nullptr);
+    const int loadedKey = StateOf(*other).splits[2].rootKey;
+    HMMIO stream = mmioOpenMemory();
+    other->hmmioState = stream;
+    ASSERT_EQ(app.Dispatch(SYNOP_SAVE_STATE, other.get()), 1);
+    mmioSeek(stream, 0, SEEK_SET);
+    shown->hmmioState = stream;
+    ASSERT_EQ(app.Dispatch(SYNOP_LOAD_STATE, shown.get()), 1);
+    mmioClose(stream, 0);
+    platform::PumpMessages();
+
+    // An edit in the editor: a note on row 5.
+    CPatternModel& model = editor->Model();
+    GridNote* added = model.AddNote(768, 792, 5, 9, 90);
+    ASSERT_NE(added, nullptr);
+    model.Select(added, 5, 0);
+    model.CommitAll(0);
+    const SetupState& after = StateOf(*shown);
+    EXPECT_EQ(CountNoteOns(after, loadedKey), 1) << "the loaded note is kept";
+    EXPECT_EQ(CountNoteOns(after, after.splits[5].rootKey), 1);
+    EXPECT_EQ(after.sequencer.count, 4u);
+
+    app.Dispatch(SYNOP_CLOSE_INSTANCE, shown.get());
+    app.Dispatch(SYNOP_CLOSE_INSTANCE, other.get());
+}
+
+} // namespace
