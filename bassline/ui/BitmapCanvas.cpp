@@ -1,6 +1,17 @@
 // Bitmap-with-canvas pairs of the bassline editor.
 #include "bassline/ui/BitmapCanvas.h"
 
+BITMAPINFO TopDownDibHeader(int width, int height, int bitsPerPixel) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 void TBitmapCanvas::Release() {
     if (dc_ != nullptr) {
         SelectObject(dc_, previous_);
@@ -18,13 +29,7 @@ void TBitmapCanvas::SetSize(int width, int height) {
     Release();
     if (width < 1 || height < 1)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDibHeader(width, height, 32);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap_ == nullptr)

@@ -6,6 +6,9 @@
 
 #include <utility>
 
+// The header of a top-down, uncompressed DIB of that size and depth.
+BITMAPINFO TopDownDibHeader(int width, int height, int bitsPerPixel);
+
 class TBitmapCanvas {
   public:
     TBitmapCanvas() = default;

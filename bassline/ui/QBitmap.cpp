@@ -27,13 +27,7 @@ void TQBitmap::Reload() {
     height_ = bitmap_.Height();
     rowFill_ = (4 - (3 * width_) % 4) % 4;
     stride_ = 3 * width_ + rowFill_;
-    header_ = BITMAPINFO{};
-    header_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header_.bmiHeader.biWidth = width_;
-    header_.bmiHeader.biHeight = -height_;
-    header_.bmiHeader.biPlanes = 1;
-    header_.bmiHeader.biBitCount = 24;
-    header_.bmiHeader.biCompression = BI_RGB;
+    header_ = TopDownDibHeader(width_, height_, 24);
     pixels_.assign(static_cast<std::size_t>(height_ + 1) * static_cast<std::size_t>(stride_), 0);
     rows_.resize(static_cast<std::size_t>(height_) + 1);
     for (std::size_t r = 0; r < rows_.size(); ++r)
