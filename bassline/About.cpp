@@ -20,7 +20,8 @@ constexpr const char* kTitle = "Lumeth Synth Version 1.0";
 constexpr const char* kDescription = "Lumeth Synth is an 80's style bassline - synthesizer. Create your own "
                                      "retro-style music with it's easy-to-use stepsequencer.";
 constexpr char kTemplate[] = "CAPTION About...\nCONTROL 1 &Close\n";
-const platform::ResourceEntry kResources[] = {{RT_DIALOG, "TFORMABOUT", kTemplate, sizeof kTemplate - 1}};
+constexpr std::uint32_t kDialogType = 5; // RT_DIALOG
+const platform::ResourceEntry kResources[] = {{kDialogType, "TFORMABOUT", kTemplate, sizeof kTemplate - 1}};
 const platform::ModuleResourceTable kResourceTable(kResources, kResources, std::size(kResources));
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
