@@ -3,6 +3,7 @@
 #include "FormFixture.h"
 
 #include "platform/menu.h"
+#include "platform/screenshot.h"
 
 #include <cmath>
 #include <cstring>
@@ -231,6 +232,35 @@ TEST_F(FormControls, DraggingTheBackgroundMovesTheWindow) {
     RECT still{};
     GetWindowRect(form->Handle(), &still);
     EXPECT_EQ(still.left, after.left) << "no drag after the release";
+}
+
+} // namespace
+
+namespace {
+
+using FormWindowShape = ShownForm;
+
+TEST_F(FormWindowShape, TheWindowIsClippedToItsClientAreaAndShowsTheFace) {
+    const HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(form->Handle(), region), ERROR);
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    POINT origin{0, 0};
+    ClientToScreen(form->Handle(), &origin);
+    RECT placed{};
+    GetWindowRect(form->Handle(), &placed);
+    EXPECT_EQ(box.left, origin.x - placed.left);
+    EXPECT_EQ(box.top, origin.y - placed.top);
+    EXPECT_EQ(box.right - box.left, kFormWidth);
+    EXPECT_EQ(box.bottom - box.top, kFormHeight);
+
+    ShowAndFinishIntro();
+    UpdateWindow(form->Handle());
+    platform::Image shown, face;
+    ASSERT_TRUE(platform::CaptureWindow(form->Handle(), shown, true));
+    ASSERT_TRUE(platform::CaptureDC(form->FaceDC(), face));
+    EXPECT_EQ(shown.pixels, face.pixels);
 }
 
 } // namespace
