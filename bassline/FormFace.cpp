@@ -54,7 +54,7 @@ void TFormMirvelSynth::FormCreate() {
     logo_.OnMouseMove = [this](ShiftState, int x, int y) { ImageButton1MouseMove(x, y); };
     logo_.OnMouseUp = [this](TMouseButton, ShiftState, int, int) { logo_.SetImageIndex(0); };
     for (TImageButton* button : {&butPower_, &butSquare_, &butSaw_, &logo_})
-        button->Repaint = [this](const TImageButton& b) { ShowOnFace(b.Bounds()); };
+        button->Repaint = [this](const TImageButton& b) { ShowOnFace(b.Bounds(), b.Picture()); };
 
     const struct {
         TSimpleKnob* knob;
@@ -72,7 +72,7 @@ void TFormMirvelSynth::FormCreate() {
         k.knob->SetPosition(k.position); // the form is not shown yet: no handler runs
         k.knob->ParentVisible = [this] { return Visible(); };
         k.knob->OnChange = [this, change = k.change] { (this->*change)(); };
-        k.knob->Painted = [this](const TSimpleKnob& knob) { ShowOnFace(knob.Bounds()); };
+        k.knob->Painted = [this](const TSimpleKnob& knob) { ShowOnFace(knob.Bounds(), &knob.Face()); };
     }
     knobTune_.Hint = "C-2";
     knobTune_.OnDblClick = [this] { Knob_TuneDblClick(); };
@@ -129,16 +129,13 @@ void TFormMirvelSynth::FormActivate() {
     animRunning_ = SetTimer(window_, kAnimTimer, kAnimInterval, nullptr) != 0;
 }
 
-void TFormMirvelSynth::ShowOnFace(const TControlBounds& bounds) {
-    // Controls never overlap: the skin beneath, then the control's picture.
-    BitBlt(face_.DC(), bounds.left, bounds.top, bounds.width, bounds.height, background_.DC(), bounds.left,
-           bounds.top, SRCCOPY);
-    for (const TSimpleKnob* knob : {&knobCutoff_, &knobReso_, &knobDecay_, &knobTune_})
-        if (&knob->Bounds() == &bounds && !knob->Face().Empty())
-            knob->Face().DrawTo(face_.DC(), bounds.left, bounds.top);
-    for (const TImageButton* button : {&butPower_, &butSquare_, &butSaw_, &logo_})
-        if (&button->Bounds() == &bounds)
-            button->PaintTo(face_.DC());
+void TFormMirvelSynth::ShowOnFace(const TControlBounds& bounds, const TBitmapCanvas* picture) {
+    // Controls never overlap: the skin beneath, then the control's picture when it has one.
+    const TBitmapCanvas& source = picture != nullptr && !picture->Empty() ? *picture : background_;
+    const int sourceX = &source == &background_ ? bounds.left : 0;
+    const int sourceY = &source == &background_ ? bounds.top : 0;
+    BitBlt(face_.DC(), bounds.left, bounds.top, bounds.width, bounds.height, source.DC(), sourceX, sourceY,
+           SRCCOPY);
     if (window_ != nullptr) {
         const RECT area{bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
         InvalidateRect(window_, &area, FALSE);

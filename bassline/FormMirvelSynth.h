@@ -132,8 +132,8 @@ class TFormMirvelSynth {
     void FormCreate();
     void CreatePopupMenu1();
     void FormActivate();
-    // Shows a control's current picture on the face and in the window.
-    void ShowOnFace(const TControlBounds& bounds);
+    // Shows a control's picture (the skin where it has none) on the face and in the window.
+    void ShowOnFace(const TControlBounds& bounds, const TBitmapCanvas* picture);
     void RepaintGrid();
     void RestoreCell(int column, int row);
     void DrawLedAt(int picture, int column, int row);

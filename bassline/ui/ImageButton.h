@@ -19,8 +19,8 @@ class TImageButton {
     // Shows an image (the disabled one while disabled); -1 or an index beyond the list clears the picture.
     void SetImageIndex(int index);
     int ImageIndex() const { return imageIndex_; }
-    // Whether the picture holds an image (a cleared picture lets the form's background show).
-    bool HasPicture() const { return hasPicture_; }
+    // The picture shown, or nullptr while it is clear (a clear button lets the form's background show).
+    const TBitmapCanvas* Picture() const { return hasPicture_ ? &picture_ : nullptr; }
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
 
