@@ -32,6 +32,8 @@ TEST(QBitmap, OutsideCoordinatesWrapOnReadAndAreIgnoredOnWrite) {
     EXPECT_EQ(bitmap.GetPixel(0, 0), Pixel(0, 0, 7));
     EXPECT_EQ(bitmap.GetPixel(1, 0), Pixel(10, 0, 7));
     EXPECT_EQ(bitmap.Stride(), 16) << "15 bytes of pixels filled up to 16";
+    const TQBitmap empty;
+    EXPECT_EQ(empty.GetPixel(3, -3), 0u) << "an empty picture has nothing to wrap onto";
 }
 
 TEST(QBitmap, FlushWritesThePixelsIntoThePictureInCanvasColours) {
