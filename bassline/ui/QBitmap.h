@@ -17,7 +17,7 @@ class TQBitmap {
     TQBitmap(const TQBitmap&) = delete;
     TQBitmap& operator=(const TQBitmap&) = delete;
 
-    // Copies the picture and reads its pixels; changes made through Bitmap() are read again by the next call.
+    // Copies the picture and reads its pixels.
     void LoadFromBitmap(const TBitmapCanvas& picture);
     // Takes the area (x, y) of the picture's size from a DC and reads its pixels.
     void LoadFromDC(HDC source, int x, int y, int width, int height);
