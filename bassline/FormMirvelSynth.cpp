@@ -1,13 +1,15 @@
-// The editor form's window, bindings, commands and preview; the window face's drawing is marked where it
-// goes.
+// The editor form's window, bindings, commands and preview.
 #include "bassline/FormMirvelSynth.h"
 
 #include "bassline/BuiltinPatterns.h"
+#include "bassline/FormLayout.h"
 #include "bassline/PatternFile.h"
 #include "bassline/PatternPreview.h"
 #include "bassline/Rounding.h"
+#include "bassline/ui/SkinPictures.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 
 #include <array>
@@ -20,12 +22,7 @@ namespace {
 
 constexpr const char* kFormClassPrefix = "TFormMirvelSynth@";
 constexpr const char* kFormCaption = "LumethSynth";
-constexpr int kFormLeft = 54, kFormTop = 280, kFormWidth = 726, kFormHeight = 311;
 constexpr const char kPatternFilter[] = "Mirvel Synth Patterns\0*.pat\0";
-
-int ClampToKnob(int position, int maximum) {
-    return position < 0 ? 0 : (position > maximum ? maximum : position);
-}
 
 HINSTANCE ThisModule() {
     static const int anchor = 0;
@@ -53,12 +50,25 @@ std::string AskForPatternFile(HWND owner, bool save) {
 
 TFormMirvelSynth::TFormMirvelSynth(HWND hostWindow, HostCallback callback)
     : hostWindow_(hostWindow), callback_(callback), builtInState_{}, bound_(&builtInState_),
-      random_(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())) {
-    ResetEngine(builtInState_);
+      random_(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())),
+      background_(DrawSkin()), face_(kFormWidth, kFormHeight),
+      knobImage_(DrawKnobPointer()), leds_{DrawLed(0), DrawLed(1), DrawLed(2)}, ilpower_(DrawPowerImages()),
+      ilsquare_(DrawWaveformImages(true)), ilsaw_(DrawWaveformImages(false)), ilLogo_(DrawLogoImages()),
+      knobCutoff_(kCutoffKnob.left, kCutoffKnob.top, kCutoffKnob.width, kCutoffKnob.height),
+      knobReso_(kResoKnob.left, kResoKnob.top, kResoKnob.width, kResoKnob.height),
+      knobDecay_(kDecayKnob.left, kDecayKnob.top, kDecayKnob.width, kDecayKnob.height),
+      knobTune_(kTuneKnob.left, kTuneKnob.top, kTuneKnob.width, kTuneKnob.height),
+      butPower_(kPowerButton.left, kPowerButton.top, kPowerButton.width, kPowerButton.height),
+      butSquare_(kSquareButton.left, kSquareButton.top, kSquareButton.width, kSquareButton.height),
+      butSaw_(kSawButton.left, kSawButton.top, kSawButton.width, kSawButton.height),
+      logo_(kLogoButton.left, kLogoButton.top, kLogoButton.width, kLogoButton.height) {
     CreateFormWindow();
+    FormCreate();
 }
 
 TFormMirvelSynth::~TFormMirvelSynth() {
+    if (popupMenu_ != nullptr)
+        DestroyMenu(popupMenu_);
     if (window_ != nullptr) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -73,6 +83,7 @@ void TFormMirvelSynth::CreateFormWindow() {
     std::snprintf(address, sizeof address, "%zx", reinterpret_cast<std::size_t>(this));
     className_ = std::string(kFormClassPrefix) + address;
     WNDCLASSA windowClass{};
+    windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = &TFormMirvelSynth::WindowProcedure;
     windowClass.hInstance = ThisModule();
     windowClass.lpszClassName = className_.c_str();
@@ -87,6 +98,9 @@ void TFormMirvelSynth::CreateFormWindow() {
 
 LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = reinterpret_cast<TFormMirvelSynth*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    LRESULT result = 0;
+    if (form != nullptr && form->HandleWindowMessage(message, wParam, lParam, result))
+        return result;
     switch (message) {
     case WM_CLOSE: // closing the form only hides it; the host shows it again
         ShowWindow(window, SW_HIDE);
@@ -97,7 +111,7 @@ LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wPar
             form->window_ = nullptr;
         }
         break;
-    default: // window face: painting, mouse and keys
+    default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -113,16 +127,22 @@ void TFormMirvelSynth::ForgetNotificationRecord(const HostRecord* record) {
 }
 
 void TFormMirvelSynth::ShowState(const TSynthState& state) {
-    showingState_ = true;
-    controls_.cutoff = ClampToKnob(RoundToInt(state.cutoff * 170.0), 100);
-    controls_.resonance = state.driveMix > 0.0
-                              ? ClampToKnob(RoundToInt(std::sqrt(state.driveMix) * 10.0 / 3.0 * 100.0), 100)
-                              : 0;
-    controls_.decay = ClampToKnob(RoundToInt((state.envMod - 0.02) * 100.0), 100);
-    controls_.tune = ClampToKnob(RoundToInt((state.tune + 1.0) * 12.0), 24);
-    controls_.squareSelected = state.waveform > 0.0;
+    // Values from a stored snapshot may be anything; RoundToInt keeps NaN and huge values defined and the
+    // knobs clamp them into their ranges.
+    knobCutoff_.Tag = 1;
+    knobCutoff_.SetPosition(RoundToInt(state.cutoff * 170.0));
+    knobReso_.SetPosition(state.driveMix > 0.0 ? RoundToInt(std::sqrt(state.driveMix) * 10.0 / 3.0 * 100.0)
+                                               : knobReso_.Min);
+    knobDecay_.SetPosition(RoundToInt((state.envMod - 0.02) * 100.0));
+    knobTune_.SetPosition(RoundToInt((state.tune + 1.0) * 12.0));
+    SelectWaveform(state.waveform > 0.0);
     DrawPattern();
-    showingState_ = false;
+    knobCutoff_.Tag = 0;
+}
+
+ShownControls TFormMirvelSynth::Controls() const {
+    return ShownControls{knobCutoff_.GetPosition(), knobReso_.GetPosition(), knobDecay_.GetPosition(),
+                         knobTune_.GetPosition(), butSquare_.StandardIndex == 0};
 }
 
 void TFormMirvelSynth::Show() {
@@ -130,7 +150,12 @@ void TFormMirvelSynth::Show() {
     if (window_ != nullptr) {
         ShowWindow(window_, SW_SHOW);
         BringWindowToTop(window_);
+        SetFocus(window_);
     }
+    // Knobs moved while the form was hidden show their positions now.
+    for (TSimpleKnob* knob : {&knobCutoff_, &knobReso_, &knobDecay_, &knobTune_})
+        knob->Paint();
+    FormActivate();
 }
 
 void TFormMirvelSynth::Hide() {
@@ -179,8 +204,10 @@ void TFormMirvelSynth::SavePatternFile(const char* path) {
 }
 
 void TFormMirvelSynth::DrawPatternPreview(HDC dc, const PreviewArea& area, const TSynthState& state) {
-    ForEachPreviewLed(area, state, [dc](const PreviewLed&) {
-        (void)dc; // window face: stretch the LED picture of the octave onto dc at the LED's rectangle
+    ForEachPreviewLed(area, state, [this, dc](const PreviewLed& led) {
+        const TBitmapCanvas& picture = leds_[led.picture];
+        StretchBlt(dc, led.x, led.y, led.width, led.height, picture.DC(), 0, 0, picture.Width(),
+                   picture.Height(), SRCCOPY);
     });
 }
 
@@ -189,10 +216,6 @@ void TFormMirvelSynth::NotifyHost() {
         return;
     HostCallbackParams params{0, notificationRecord_->dwHostId, notificationRecord_};
     callback_(SYNCB_CHANGED, &params);
-}
-
-void TFormMirvelSynth::DrawPattern() {
-    // window face: restore the grid cells from the skin and draw the LEDs of steps 1 to 16 of *bound_
 }
 
 void TFormMirvelSynth::PatternChanged() {

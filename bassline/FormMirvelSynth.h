@@ -1,15 +1,19 @@
 // TFormMirvelSynth: the bassline's one editor form, shared by all instances: its bindings (the state shown
 // and edited, the record its notifications name), the built-in pattern choice, pattern files and the preview.
-// Runs on the host's user-interface thread. Its window is created hidden and owned by the host window; the
-// window face (skin, knobs, buttons, step grid, intro) slots in at the marked places.
+// Runs on the host's user-interface thread. Its window is created hidden and owned by the host window and
+// shows the face: skin, knobs, buttons, step grid and the intro.
 #pragma once
 
 #include "bassline/SynthEngine.h"
+#include "bassline/ui/ImageButton.h"
+#include "bassline/ui/Knobs.h"
 #include "platform/window.h"
 #include "protocol/HostProtocol.h"
 
 #include <random>
 #include <string>
+
+struct MenuObject;
 
 // Knob positions and waveform button that ShowState sets from a state.
 struct ShownControls {
@@ -46,7 +50,7 @@ class TFormMirvelSynth {
 
     // Knobs, waveform buttons and step grid from a state; the knob handlers leave the state alone meanwhile.
     void ShowState(const TSynthState& state);
-    const ShownControls& Controls() const { return controls_; }
+    ShownControls Controls() const;
 
     void Show();
     void Hide();
@@ -75,13 +79,82 @@ class TFormMirvelSynth {
     // Reseeds the pattern choice (tests; the form seeds itself from the clock).
     void SeedRandom(unsigned seed) { random_.seed(seed); }
 
+    // ---- The face
+    // -------------------------------------------------------------------------------------------
+
+    // What the window shows (its client area), drawn whether or not the window is shown.
+    HDC FaceDC() const { return face_.DC(); }
+    // The step grid's own picture (381 x 253).
+    HDC GridDC() const { return stepseq_.DC(); }
+    TSimpleKnob& KnobCutoff() { return knobCutoff_; }
+    TSimpleKnob& KnobReso() { return knobReso_; }
+    TSimpleKnob& KnobDecay() { return knobDecay_; }
+    TSimpleKnob& KnobTune() { return knobTune_; }
+    TImageButton& PowerButton() { return butPower_; }
+    TImageButton& SquareButton() { return butSquare_; }
+    TImageButton& SawButton() { return butSaw_; }
+    TImageButton& LogoButton() { return logo_; }
+    bool IntroRunning() const { return animRunning_; }
+    bool Playing() const { return playing_; }
+
+    // (column, row) of the grid cell under a point of the grid picture, each -1 when it hits none.
+    static void HitTestCell(int x, int y, int& column, int& row);
+    // Redraws every cell of the step grid from the bound state (nothing while the intro runs).
+    void DrawPattern();
+
+    // Event handlers (the window routes its mouse and key messages here; x, y in the control's coordinates).
+    void Knob_CutoffChange();
+    void Knob_ResoChange();
+    void Knob_DecayChange();
+    void Knob_TuneChange();
+    void Knob_TuneDblClick();
+    void but_squareMouseDown();
+    void but_sawMouseDown();
+    void but_powerClick();
+    void stepseqMouseDown(TMouseButton button, ShiftState shift, int x, int y);
+    void stepseqMouseMove(ShiftState shift, int x, int y);
+    void stepseqMouseUp();
+    void Clear1Click();
+    void Play1Click();
+    void Stop1Click();
+    void About1Click();
+    void FormKeyDown(UINT key);
+    void ImageButton1Click();
+    void animtimerTimer();
+
   private:
     static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateFormWindow();
-    // Redraws the whole step grid from the bound state (window face).
-    void DrawPattern();
     // Redraws the grid, and tells the host while the form is shown.
     void PatternChanged();
+
+    // The face (FormFace.cpp).
+    void FormCreate();
+    void CreatePopupMenu1();
+    void FormActivate();
+    // Shows a control's picture (the skin where it has none) on the face and in the window.
+    void ShowOnFace(const TControlBounds& bounds, const TBitmapCanvas* picture);
+    void RepaintGrid();
+    void RestoreCell(int column, int row);
+    void DrawLedAt(int picture, int column, int row);
+    void SelectWaveform(bool square);
+    void SendToHost(int code);
+
+    // Mouse and keys of the window (FormInput.cpp).
+    enum class Target { None, Background, Grid, Knob, Button };
+    struct Hit {
+        Target target = Target::None;
+        TCustomKnob* knob = nullptr;
+        TImageButton* button = nullptr;
+    };
+    Hit HitControl(int x, int y);
+    bool HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void MouseDown(TMouseButton button, ShiftState shift, int x, int y);
+    void MouseMove(ShiftState shift, int x, int y);
+    void MouseUp(TMouseButton button, ShiftState shift, int x, int y);
+    void BackgroundMouseDown(int x, int y);
+    void BackgroundMouseMove(ShiftState shift, int x, int y);
+    void ImageButton1MouseMove(int x, int y);
 
     HWND hostWindow_;
     std::string className_;
@@ -91,8 +164,37 @@ class TFormMirvelSynth {
     TSynthState builtInState_;
     TSynthState* bound_;
     int lastPreset_ = 0;
-    bool visible_ = false;      // followed while there is no window
-    bool showingState_ = false; // the cutoff knob's tag: knob handlers write nothing while it is set
-    ShownControls controls_;
+    bool visible_ = false; // followed while there is no window
     std::mt19937 random_;
+
+    // Pictures and controls of the face.
+    TBitmapCanvas background_;
+    TBitmapCanvas face_;
+    TBitmapCanvas stepseq_;
+    TBitmapCanvas knobImage_;
+    TBitmapCanvas leds_[3];
+    TImageList ilpower_, ilsquare_, ilsaw_, ilLogo_;
+    TSimpleKnob knobCutoff_, knobReso_, knobDecay_, knobTune_;
+    TImageButton butPower_, butSquare_, butSaw_, logo_;
+    MenuObject* popupMenu_ = nullptr;
+
+    bool playing_ = false;
+    bool introStarted_ = false;
+    bool animRunning_ = false;
+    int animTick_ = 0;
+    // Window drag by the background: screen point grabbed and the window's place then.
+    bool dragging_ = false;
+    POINT grabPoint_{0, 0};
+    POINT grabWindow_{0, 0};
+    // Grid painting: what a drag paints, and the step whose octave cycles at release.
+    StepNote brushNote_{'-', '-', '-'};
+    int brushSlide_ = 0;
+    int brushAccent_ = 0;
+    bool painting_ = false;
+    int pendingStep_ = -1;
+    int pendingColumn_ = -1, pendingRow_ = -1;
+    // Mouse routing: the control a press went to keeps the moves until release; the logo may hold them too.
+    Hit pressed_;
+    TImageButton* hovered_ = nullptr;
+    bool logoCapture_ = false;
 };

@@ -2,13 +2,12 @@
 // song range, in the row of its note. Called on the host's thread.
 #pragma once
 
+#include "bassline/FormLayout.h"
 #include "bassline/Rounding.h"
 #include "bassline/SynthEngine.h"
 #include "protocol/HostProtocol.h"
 
 #include <cstdint>
-
-inline constexpr int kLedHeight = 9; // the LED pictures are 19 x 9
 
 struct PreviewLed {
     int x, y, width, height;

@@ -1,0 +1,30 @@
+// The bassline's about box, shown modally by the editor's "&About" command, and the folder routines of its
+// unit. Runs on the host's user-interface thread.
+#pragma once
+
+#include "platform/window.h"
+
+#include <string>
+
+// Appends the path separator when the path does not end with one.
+void AddTrailingBackslash(std::string& path);
+// Whether the path names an existing folder, found by listing its parent folder (letter case ignored); a
+// drive root is its own parent.
+bool FolderExists(const std::string& path);
+// The system's temporary folder when it exists, else "".
+std::string GetTempFolder();
+
+// The about box: picture, name, description, a bevel and the "&Close" button.
+class TFormAbout {
+  public:
+    static constexpr int kClientWidth = 326, kClientHeight = 206;
+    static constexpr int kCloseButton = 1;
+
+    // Runs the box modally over the owner; answers IDOK when "&Close" ends it.
+    LONG_PTR ShowModal(HWND owner);
+
+  private:
+    static LONG_PTR DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void FormCreate(HWND dialog);
+    void Paint(HDC dc) const;
+};

@@ -1,0 +1,96 @@
+// The about box and the folder routines of its unit.
+#include "FormFixture.h"
+
+#include "bassline/About.h"
+#include "platform/dialogs.h"
+#include "platform/msgbox.h"
+#include "platform/screenshot.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(AboutBox, ShowsItsTextsAndEndsWithOkOnClose) {
+    std::vector<platform::DialogRequest> requests;
+    RECT client{}, placed{};
+    platform::Image picture;
+    platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+        requests.push_back(request);
+        GetClientRect(request.dialog, &client);
+        GetWindowRect(request.dialog, &placed);
+        platform::CaptureWindow(request.dialog, picture, true);
+        return TFormAbout::kCloseButton;
+    });
+    TFormAbout about;
+    EXPECT_EQ(about.ShowModal(nullptr), IDOK);
+    platform::SetDialogHandler({});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].caption, "About...");
+    ASSERT_EQ(requests[0].controls.size(), 1u);
+    EXPECT_EQ(requests[0].controls[0].text, "&Close");
+    EXPECT_EQ(client.right, 326);
+    EXPECT_EQ(client.bottom, 206);
+    RECT screen{};
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_NEAR((placed.left + placed.right) / 2, screen.right / 2, 1) << "centred";
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, screen.bottom / 2, 1);
+    ASSERT_EQ(picture.width, 326);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_NE(picture.ColorAt(44, 44), face) << "the picture";
+    EXPECT_EQ(picture.ColorAt(100, 168), RGB(128, 128, 128)) << "the bevel";
+    EXPECT_EQ(picture.ColorAt(128, 180), RGB(64, 64, 64)) << "the button's edge";
+    int inked = 0;
+    for (int x = 84; x < 84 + 233; ++x)
+        for (int y = 12; y < 28; ++y)
+            inked += picture.ColorAt(x, y) != face;
+    EXPECT_GT(inked, 50) << "the title is written";
+}
+
+TEST(FolderRoutines, FindFoldersByListingTheirParent) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / "lumeth-about-folders";
+    std::filesystem::create_directories(base / "Inner");
+    std::ofstream(base / "file.txt") << "x";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"a folder", (base / "Inner").string(), true},
+        {"with a trailing separator", (base / "Inner").string() + "/", true},
+        {"in other letter case", (base / "INNER").string(), true},
+        {"a file is no folder", (base / "file.txt").string(), false},
+        {"a missing folder", (base / "missing").string(), false},
+        {"too short", "/", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FolderExists(c.path), c.exists) << c.what;
+    std::filesystem::remove_all(base);
+
+    std::string path = "abc";
+    AddTrailingBackslash(path);
+    AddTrailingBackslash(path);
+    EXPECT_EQ(path, "abc/");
+    const std::string temp = GetTempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(temp));
+}
+
+using AboutCommand = ShownForm;
+
+TEST_F(AboutCommand, OpensTheBoxOverTheForm) {
+    std::vector<platform::DialogRequest> requests;
+    platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+        requests.push_back(request);
+        return TFormAbout::kCloseButton;
+    });
+    form->About1Click();
+    platform::SetDialogHandler({});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].owner, form->Handle());
+}
+
+} // namespace
