@@ -98,7 +98,8 @@ int RunScreenshot(const HostOptions& options) {
     if (instance.ShowEditor() == 0)
         return ReportFailure(instance.Library().FileName() + " could not show its editor");
     session->Window().FitTo(instance.EditorWindow());
-    HostWindow::PumpFor(300);
+    // Long enough for an editor's opening animation to end (the bassline's runs about 0.7 s).
+    HostWindow::PumpFor(1000);
     platform::Image image;
     auto failure = CaptureEditor(instance.EditorWindow(), image);
     instance.HideEditor();
