@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define TONALITH_MIX_AVX2 1 // wide loops, chosen at run time where the processor has them
+#include <immintrin.h>
+#endif
 
 // One output frame between previous and source at fraction (16.16), per channel.
 static inline void LerpFrame(const SHORT* previous, const SHORT* source, DWORD fraction, SHORT* destination) {
@@ -164,10 +168,7 @@ static inline short GainRest(int gain) {
     return static_cast<short>(gain - gain / 2);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define TONALITH_MIX_AVX2 1
-#include <immintrin.h>
-
+#if defined(TONALITH_MIX_AVX2)
 // The wide forms of the loops below, sixteen samples at a time, for processors that have them (the engine is
 // built for the baseline instruction set). Each answers how many samples it mixed.
 __attribute__((target("avx2"))) static int MixWithGainsWide(const SHORT* src, SHORT* dst, int samples,
