@@ -1,6 +1,6 @@
-// The stretch of ticks the pattern grid shows: owned by the editor window, read and written by the grid and the
-// range scroll bar through a pointer. Editor thread, except that the host's render request reads the ticks
-// (the play cursor's x) on its own thread.
+// The stretch of ticks the pattern grid shows: owned by the editor window, read and written by the grid and
+// the range scroll bar through a pointer. Editor thread, except that the host's render request reads the
+// ticks (the play cursor's x) on its own thread.
 #pragma once
 
 struct ViewRange {
