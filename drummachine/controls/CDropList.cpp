@@ -1,0 +1,182 @@
+// The drop list: item pictures prepared from the skin, the open list laid out by rows, and the two-click
+// choice. Editor window thread only.
+#include "drummachine/controls/CDropList.h"
+
+#include <algorithm>
+
+#include "drummachine/controls/ItemImages.h"
+
+namespace {
+
+constexpr int kTextLeft = 5;
+constexpr COLORREF kListFrame = RGB(255, 255, 255);
+
+void BlitWhole(CDrawSurface& image, CDrawSurface* target, POINT at) {
+    image.BlitSurface(*target, &at, nullptr, nullptr);
+}
+
+} // namespace
+
+CDropList::~CDropList() {
+    ClearItems();
+    titleImage.Release();
+}
+
+const RECT* CDropList::GetRect() const {
+    UnionRect(&area_, &rect, &openRect);
+    return &area_;
+}
+
+void CDropList::ClearItems() {
+    texts.clear();
+    closedImages.clear();
+    rowImages.clear();
+    rowLitImages.clear();
+    title.clear();
+}
+
+void CDropList::SetItems(int countIn, const char* const* textsIn, BOOL opensDownIn) {
+    ClearItems();
+    opensDown = opensDownIn;
+    count = std::max(countIn, 0);
+    // An emptied list has no open area left over from its old items.
+    const int listHeight = count * RowHeight();
+    openRect.left = rect.left;
+    openRect.right = rect.right;
+    openRect.top = opensDown ? rect.bottom : rect.top - listHeight;
+    openRect.bottom = openRect.top + listHeight;
+    if (count > 0) {
+        ItemFont font(CLIP_CHARACTER_PRECIS);
+        const int width = RowWidth(), height = RowHeight();
+        const int baseline = height - font.BaselineMargin(rect.bottom - rect.top);
+        for (int i = 0; i < count; ++i) {
+            texts.emplace_back(textsIn[i] != nullptr ? textsIn[i] : "");
+            closedImages.push_back(std::make_unique<CDrawSurface>());
+            rowImages.push_back(std::make_unique<CDrawSurface>());
+            rowLitImages.push_back(std::make_unique<CDrawSurface>());
+            if (offImage == nullptr || onImage == nullptr)
+                continue;
+            const POINT box{rect.left, rect.top}, row{secondRect.left, secondRect.top};
+            const struct {
+                CDrawSurface& image;
+                CDrawSurface& source;
+                POINT from;
+            } pieces[] = {{*closedImages.back(), *offImage, box},
+                          {*rowImages.back(), *offImage, row},
+                          {*rowLitImages.back(), *onImage, row}};
+            for (const auto& piece : pieces)
+                if (MakeItemImage(piece.image, *offImage, piece.source, piece.from, width, height))
+                    DrawItemText(piece.image, font, texts.back(), kTextLeft, baseline);
+        }
+    }
+    if (selection < 0 || selection >= count)
+        selection = 0;
+    NotifyRedraw();
+}
+
+void CDropList::SetSelection(int index) {
+    if (index < 0 || index >= count)
+        return;
+    selection = index;
+    NotifyRedraw();
+}
+
+void CDropList::SetTitle(const char* text) {
+    title = text != nullptr ? text : "";
+    titleImage.Release();
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (offImage != nullptr &&
+        MakeItemImage(titleImage, *offImage, *offImage, {rect.left, rect.top}, width, height) &&
+        text != nullptr) {
+        ItemFont font(CLIP_CHARACTER_PRECIS);
+        DrawItemText(titleImage, font, title, kTextLeft, height - font.BaselineMargin(height));
+    }
+    selection = -1;
+    NotifyRedraw();
+}
+
+int CDropList::RowAt(int y) const {
+    const int height = std::max(RowHeight(), 1);
+    const int row = count - (openRect.bottom - y) / height - 1;
+    return std::clamp(row, 0, std::max(count - 1, 0));
+}
+
+void CDropList::Paint(CDrawSurface* target, const RECT* clip) {
+    if (target == nullptr || clip == nullptr)
+        return;
+    RECT visible;
+    if (isOpen && count > 0 && IntersectRect(&visible, &openRect, clip)) {
+        for (int i = 0; i < count; ++i) {
+            CDrawSurface& image = i == highlight ? *rowLitImages[std::size_t(i)] : *rowImages[std::size_t(i)];
+            BlitWhole(image, target, {openRect.left, openRect.top + i * RowHeight()});
+        }
+        target->FrameSolid(&openRect, kListFrame);
+    }
+    if (!Visible(clip, rect, visible))
+        return;
+    if (selection >= 0 && selection < count)
+        BlitWhole(*closedImages[std::size_t(selection)], target, {rect.left, rect.top});
+    else if (selection == -1)
+        BlitWhole(titleImage, target, {rect.left, rect.top});
+    else
+        CopyArea(offImage, target, visible);
+}
+
+BOOL CDropList::OnLButtonDown(UINT, CPoint point) {
+    if (isOpen) {
+        if (InBox(point)) {
+            pressed = TRUE;
+            isOpen = FALSE;
+            NotifyRedraw();
+        } else if (InList(point)) {
+            selection = RowAt(point.y);
+            isOpen = FALSE;
+            pressed = TRUE;
+            NotifyChanged();
+        } else {
+            return FALSE;
+        }
+    } else {
+        if (!InBox(point))
+            return FALSE;
+        pressed = TRUE;
+        isOpen = TRUE;
+        NotifyRedraw();
+    }
+    ShowCursor(cursorPressed);
+    return TRUE;
+}
+
+BOOL CDropList::OnLButtonUp(UINT, CPoint point) {
+    if (!pressed)
+        return FALSE;
+    ShowCursor(cursorHover);
+    pressed = FALSE;
+    if (isOpen && !InList(point) && !InBox(point)) {
+        isOpen = FALSE;
+        NotifyRedraw();
+    }
+    return TRUE;
+}
+
+BOOL CDropList::OnMouseMove(UINT, CPoint point) {
+    const bool inBox = InBox(point), inList = isOpen && InList(point);
+    const bool handled = pressed || inBox || inList;
+    if (pressed)
+        ShowCursor(cursorPressed);
+    else if (handled)
+        ShowCursor(cursorHover);
+    if (isOpen) {
+        if (inList) {
+            const int row = RowAt(point.y);
+            if (row != highlight) {
+                highlight = row;
+                NotifyRedraw();
+            }
+        } else if (!inBox) {
+            isOpen = FALSE;
+            NotifyRedraw();
+        }
+    }
+    return handled;
+}
