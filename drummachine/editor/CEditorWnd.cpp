@@ -37,6 +37,7 @@ CEditorWnd::CEditorWnd(CInstanceController* controller, SetupState* setup, HWND 
 CEditorWnd::~CEditorWnd() {
     if (m_hWnd != nullptr)
         DestroyWindow();
+    model_.RemoveListener(this);
     model_.SetNotifyWindow(nullptr);
 }
 
@@ -112,9 +113,22 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
             model_.Attach(setup); // the kit load may have changed the splits' keys
         }
     }
+    GiveSplitNames();
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)
         Invalidate(TRUE);
+}
+
+// The name list shows the bound setup's split names; with none bound it shows none.
+void CEditorWnd::GiveSplitNames() {
+    if (setup_ == nullptr) {
+        nameList_.ClearItems();
+        return;
+    }
+    const char* names[kSplitRows];
+    for (int i = 0; i < kSplitRows; ++i)
+        names[i] = setup_->splits[i].name;
+    nameList_.SetItems(kSplitRows, names);
 }
 
 void CEditorWnd::OnSetupReplaced(SetupState* setup) {
@@ -122,13 +136,31 @@ void CEditorWnd::OnSetupReplaced(SetupState* setup) {
         PostMessage(WM_SETUP_RELOADED, 0, reinterpret_cast<LPARAM>(setup));
 }
 
-void CEditorWnd::RefreshSplitControls(int) {
+void CEditorWnd::RefreshSplitControls(int split) {
+    if (controller_ != nullptr) {
+        // These setters only ask for redraws: nothing is written back into the instance.
+        volumeSlider_.SetValue(controller_->GetVolume(split));
+        cutoffKnob_.SetValue(float(controller_->GetCutoff(split)));
+        resoKnob_.SetValue(controller_->GetResonance(split));
+        panKnob_.SetValue(float(controller_->GetPan(split)));
+        distortionKnob_.SetValue(float(controller_->GetDistortion(split)));
+        pitchBtn_.SetValue(float(controller_->GetPitch(split)));
+        shuffleSlider_.SetValue(controller_->GetShuffle());
+    }
     if (setup_ != nullptr) {
+        // A loop length between the bar sizes is raised to one, two or four bars.
         const DWORD loop = setup_->info.loopLength;
-        SetPatternLength(loop <= 1536 ? 1535 : loop <= 3072 ? 3071 : 6143);
+        ShowBarLength(loop <= 1536 ? 1 : loop <= 3072 ? 2 : 4);
         view_.fullRedraw = 1;
     }
     UpdateView();
+}
+
+void CEditorWnd::ShowBarLength(int bars) {
+    barOne_.SetState(bars == 1);
+    barTwo_.SetState(bars == 2);
+    barFour_.SetState(bars == 4);
+    SetPatternLength(bars * 1536 - 1);
 }
 
 void CEditorWnd::SetPatternLength(int lastTick) {
@@ -143,23 +175,26 @@ void CEditorWnd::SetPatternLength(int lastTick) {
 
 void CEditorWnd::ShowDrumSetOf(const SetupState& setup) {
     if (setup.info.setupListIndex != -1) {
-        drumSetSelection_ = setup.info.setupListIndex;
-        drumSetTitle_.clear();
+        drumSets_.SetSelection(setup.info.setupListIndex);
     } else {
-        drumSetSelection_ = -1;
-        drumSetTitle_ = platform::FieldText(setup.setupName, sizeof setup.setupName);
+        const std::string name(platform::FieldText(setup.setupName, sizeof setup.setupName));
+        drumSets_.SetTitle(name.c_str());
     }
 }
 
 void CEditorWnd::FillDrumSetsList() {
-    drumSetItems_.clear();
+    std::vector<std::string> titles;
     if (CPulsatronApp* app = CPulsatronApp::Current()) {
         for (const std::string& path : app->SetupList()) {
-            if (drumSetItems_.size() == kMaxDrumSetItems)
+            if (titles.size() == kMaxDrumSetItems)
                 break;
-            drumSetItems_.emplace_back(platform::TitleOf(path));
+            titles.emplace_back(platform::TitleOf(path));
         }
     }
+    std::vector<const char*> texts;
+    for (const std::string& title : titles)
+        texts.push_back(title.c_str());
+    drumSets_.SetItems(int(texts.size()), texts.data(), TRUE);
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
 }
@@ -169,8 +204,15 @@ void CEditorWnd::SelectSplit(int split) {
         return;
     selectedSplit_ = split;
     RefreshSplitControls(split);
+    nameList_.SetSelection(split);
     if (m_hWnd != nullptr)
         Invalidate(TRUE);
+}
+
+void CEditorWnd::SelectSplitAndPlay(int split) {
+    SelectSplit(split);
+    if (controller_ != nullptr)
+        controller_->PlaySplit(split);
 }
 
 void CEditorWnd::InvalidateEditRect() {
@@ -228,16 +270,19 @@ void CEditorWnd::OnHostTransport() {
 
 void CEditorWnd::DropFileAt(const char* path, int x, int y) {
     int row;
-    if (Contains(nameListRect_, x, y))
-        row = RowIn(nameListRect_, y);
+    const RECT& names = *nameList_.GetRect();
+    if (Contains(names, x, y))
+        row = RowIn(names, y);
     else if (Contains(editRect_, x, y))
         row = RowIn(editRect_, y);
     else
         return;
     if (controller_ != nullptr)
         controller_->DropFileOnSplit(row, path);
-    if (setup_ != nullptr)
+    if (setup_ != nullptr) {
+        GiveSplitNames();
         setup_->info.modified = 1;
+    }
     model_.Attach(setup_);
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)

@@ -9,9 +9,20 @@
 #include <vector>
 
 #include "DivoDavuza/SetupState.h"
+#include "drummachine/controls/CDropList.h"
+#include "drummachine/controls/CNameList.h"
+#include "drummachine/controls/CSkinButton.h"
+#include "drummachine/controls/CSkinKnob.h"
+#include "drummachine/controls/CSkinSlider.h"
+#include "drummachine/controls/CSkinSwitch.h"
+#include "drummachine/controls/CSpinField.h"
+#include "drummachine/controls/CValueField.h"
+#include "drummachine/controls/IControlListener.h"
 #include "drummachine/editor/ViewRange.h"
 #include "drummachine/graphics/CDrawSurface.h"
+#include "drummachine/menu/OptionsMenu.h"
 #include "drummachine/pattern/CPatternModel.h"
+#include "drummachine/pattern/IPatternListener.h"
 #include "platform/ddraw.h"
 #include "platform/framework.h"
 #include "platform/framework_wnd.h"
@@ -30,16 +41,7 @@ inline constexpr int kMaxDrumSetItems = 64;
 inline constexpr int kBarLabelCount = 4;
 inline constexpr int kBeatLabelCount = 3;
 
-// Commands of the options menu.
-inline constexpr UINT ID_LOAD_DRUMKIT = 32855;
-inline constexpr UINT ID_SAVE_DRUMKIT = 32856;
-inline constexpr UINT ID_CLEAR_RHYTHM = 32857;
-inline constexpr UINT ID_METRONOM = 32859;
-inline constexpr UINT ID_IMPORT_RHYTHM = 1283;
-inline constexpr UINT ID_EXPORT_RHYTHM = 1284;
-inline constexpr UINT ID_APP_ABOUT = 57664;
-
-class CEditorWnd : public CWnd {
+class CEditorWnd : public CWnd, public IPatternListener, public IControlListener {
   public:
     CEditorWnd(CInstanceController* controller, SetupState* setup, HWND parent, IDirectDraw4* directDraw);
     ~CEditorWnd() override;
@@ -72,8 +74,8 @@ class CEditorWnd : public CWnd {
     int PlayCursorX() const { return playCursorX_.load(); }
     int PlayCursorTick() const { return playCursorTick_.load(); }
     bool IsCursorActive() const { return cursorActive_.load() != 0; }
-    bool IsPlaySwitchOn() const { return playSwitch_ != 0; }
-    bool IsRecordSwitchOn() const { return recordSwitch_ != 0; }
+    bool IsPlaySwitchOn() const { return playSwitch_.state != FALSE; }
+    bool IsRecordSwitchOn() const { return recSwitch_.state != FALSE; }
     int SelectedSplit() const { return selectedSplit_; }
     bool IsGdiMode() const { return gdiMode_ != 0; }
     bool IsFocused() const { return focused_ != 0; }
@@ -99,7 +101,58 @@ class CEditorWnd : public CWnd {
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    void ControlChanged(CSkinControl* control, int code) override;
+    void OnPatternChanged() override;
+
+    // The places a mouse message is offered to, in the orders of the handlers.
+    enum class Slot {
+        quantList,
+        drumSets,
+        trackName,
+        scrollBar,
+        barOne,
+        barTwo,
+        barFour,
+        linkSwitch,
+        playSwitch,
+        stopBtn,
+        recSwitch,
+        grid,
+        onSwitch,
+        optionSwitch,
+        randVolBtn,
+        randRythBtn,
+        shuffleSlider,
+        veloSlider,
+        volumeSlider,
+        distortionKnob,
+        cutoffKnob,
+        resoKnob,
+        panKnob,
+        pitchBtn,
+        zoomInBtn,
+        zoomOutBtn,
+    };
+
   private:
+    enum class MouseEvent { move, down, up, doubleClick };
+    bool OfferMouse(MouseEvent event, UINT flags, CPoint point);
+    CSkinControl* ControlIn(Slot slot);
+
+    // ---- Controls (EditorControls.cpp) ----
+    void InitSkinControl(CSkinControl& control, const char* section, const char* secondKey);
+    void InitControls();
+    void SetControlRanges();
+    void SelectQuantizeItem();
+    void ActOnControl(CSkinControl* control);
+    void CopyToField(CSkinControl* control);
+    void ChooseBarLength(CSkinSwitch& chosen, CSkinSwitch& other, CSkinSwitch& third, int lastTick);
+    void ChooseQuantize(int item);
+    void ChooseDrumSet(int item);
+    void SwitchOff();
+    void GiveSplitNames();
+    void SelectSplitAndPlay(int split);
+    void ShowOptionsMenu(int x, int y);
     // ---- Set-up (EditorSurfaces.cpp) ----
     BOOL LoadSkinSurfaces();
     BOOL InitDirectDraw();
@@ -108,6 +161,8 @@ class CEditorWnd : public CWnd {
     // ---- Binding and view (CEditorWnd.cpp, EditorView.cpp) ----
     void RefreshSplitControls(int split);
     void SetPatternLength(int lastTick);
+    // Switches on the bar switch of 1, 2 or 4 bars (the others off) and sets that pattern length.
+    void ShowBarLength(int bars);
     void ShowDrumSetOf(const SetupState& setup);
     void UpdateView();
     void ZoomIn();
@@ -140,10 +195,40 @@ class CEditorWnd : public CWnd {
 
     CInstanceController* controller_;
     SetupState* setup_;
-    RECT nameListRect_{0, 0, 10, 10};
+    CNameList nameList_;
     RECT measureRect_{0, 0, 10, 10};
     RECT titleRect_{0, 0, 10, 10};
+    CDropList drumSets_;
     RECT editRect_{0, 0, 10, 10};
+    CSkinButton zoomInBtn_;
+    CSkinButton zoomOutBtn_;
+    CSkinButton onSwitch_;
+    CSkinButton optionSwitch_;
+    CSkinKnob distortionKnob_;
+    CValueField distortionField_;
+    CSkinKnob cutoffKnob_;
+    CValueField cutOffField_;
+    CSkinKnob resoKnob_;
+    CValueField resoField_;
+    CSkinKnob panKnob_;
+    CValueField panField_;
+    CSpinField pitchBtn_;
+    CSkinSlider volumeSlider_{FALSE};
+    CValueField volumeField_;
+    CSkinButton randVolBtn_;
+    CSkinButton randRythBtn_;
+    CSkinSlider veloSlider_{TRUE};
+    CValueField veloField_;
+    CSkinSlider shuffleSlider_{TRUE};
+    CValueField shuffleField_;
+    CSkinSwitch barOne_;
+    CSkinSwitch barTwo_;
+    CSkinSwitch barFour_;
+    CDropList quantList_;
+    CSkinSwitch linkSwitch_;
+    CSkinButton stopBtn_;
+    CSkinSwitch playSwitch_;
+    CSkinSwitch recSwitch_;
     ViewRange view_;
     std::atomic<int> playCursorX_{0};
     std::atomic<int> playCursorTick_{0};
@@ -158,11 +243,6 @@ class CEditorWnd : public CWnd {
     int dragging_ = 0;
     POINT dragAnchor_{0, 0};
     int selectedSplit_ = 0;
-    int playSwitch_ = 0;
-    int recordSwitch_ = 0;
-    std::vector<std::string> drumSetItems_;
-    int drumSetSelection_ = -1;
-    std::string drumSetTitle_;
 
     CDrawSurface backBuffer_;
     CDrawSurface skinBackground_;

@@ -96,5 +96,7 @@ void CEditorWnd::OnSelectionChanged() {
     const int high = range >> 8;
     const int low = range & 0xFF;
     const int velocity = (low + high + 1) / 2;
-    (void)velocity;
+    veloSlider_.SetValue(velocity);
+    veloField_.displayed = veloField_.DisplayFromValue(float(velocity));
+    veloField_.NotifyRedraw();
 }

@@ -1,6 +1,5 @@
-// The editor window's mouse, keyboard and focus handling: mouse messages offered to the controls and the grid
-// in a fixed order, the window dragged by its background, the transport keys and the host's focus
-// notifications. Window thread.
+// The editor window's keyboard and focus handling: the transport keys and the host's focus notifications.
+// Window thread.
 #include "drummachine/controller/CInstanceController.h"
 #include "drummachine/editor/CEditorWnd.h"
 
@@ -9,35 +8,6 @@ namespace {
 constexpr UINT kRepeatFlag = 1u << 14; // of the key message's flags: the key was already down
 
 } // namespace
-
-void CEditorWnd::OnMouseMove(UINT, CPoint point) {
-    if (dragging_ && (point.x != dragAnchor_.x || point.y != dragAnchor_.y)) {
-        // The anchor stays: the client point follows the window, so the window follows the mouse.
-        RECT frame{};
-        GetWindowRect(&frame);
-        MoveWindow(frame.left + point.x - dragAnchor_.x, frame.top + point.y - dragAnchor_.y,
-                   frame.right - frame.left, frame.bottom - frame.top, TRUE);
-    }
-    UpdateView();
-}
-
-void CEditorWnd::OnLButtonDown(UINT, CPoint point) {
-    SetFocus();
-    SetCapture();
-    dragging_ = 1;
-    dragAnchor_ = point;
-    UpdateView();
-}
-
-void CEditorWnd::OnLButtonUp(UINT, CPoint) {
-    dragging_ = 0;
-    ::ReleaseCapture();
-    UpdateView();
-}
-
-void CEditorWnd::OnLButtonDblClk(UINT, CPoint) {
-    UpdateView();
-}
 
 void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (flags & kRepeatFlag)
@@ -57,7 +27,7 @@ void CEditorWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 
 // Space: stop when playing or recording, else play.
 void CEditorWnd::ToggleTransport() {
-    if (playSwitch_ || recordSwitch_) {
+    if (playSwitch_.state || recSwitch_.state) {
         SetTransportSwitches(false, false);
         if (controller_ != nullptr)
             controller_->StopPlayback();
@@ -70,7 +40,7 @@ void CEditorWnd::ToggleTransport() {
 
 // Numeric-pad 0: recording turns into playing, anything else into recording.
 void CEditorWnd::ToggleRecording() {
-    if (recordSwitch_) {
+    if (recSwitch_.state) {
         SetTransportSwitches(true, false);
         if (controller_ != nullptr)
             controller_->StartPlayback();
@@ -82,8 +52,8 @@ void CEditorWnd::ToggleRecording() {
 }
 
 void CEditorWnd::SetTransportSwitches(bool play, bool record) {
-    playSwitch_ = play ? 1 : 0;
-    recordSwitch_ = record ? 1 : 0;
+    playSwitch_.SetState(play);
+    recSwitch_.SetState(record);
 }
 
 void CEditorWnd::OnSetFocus(CWnd* previous) {

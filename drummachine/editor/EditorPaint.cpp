@@ -72,6 +72,17 @@ void CEditorWnd::OnPaint() {
         PaintLabels();
     if (Meets(dirty, editRect_))
         PaintPlayCursor();
+    // The drop lists come last and so lie over everything else when opened.
+    CSkinControl* const controls[] = {
+        &nameList_,   &barOne_,      &barTwo_,        &barFour_,         &linkSwitch_,   &playSwitch_,
+        &stopBtn_,    &recSwitch_,   &zoomInBtn_,     &zoomOutBtn_,      &onSwitch_,     &optionSwitch_,
+        &randVolBtn_, &randRythBtn_, &shuffleSlider_, &veloSlider_,      &volumeSlider_, &distortionKnob_,
+        &cutoffKnob_, &resoKnob_,    &panKnob_,       &distortionField_, &cutOffField_,  &resoField_,
+        &panField_,   &pitchBtn_,    &volumeField_,   &veloField_,       &shuffleField_, &quantList_,
+        &drumSets_,
+    };
+    for (CSkinControl* control : controls)
+        control->Paint(&backBuffer_, &dirty);
 
     Present(paintDC, dirty);
     if (viewChanged) {

@@ -21,7 +21,7 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     if (CWnd::OnCreate(create) == -1)
         return -1;
     LoadSkinSurfaces();
-    ReadLayoutRect("trackNameWnd", nameListRect_);
+    InitControls();
     ReadLayoutRect("measureNumberWnd", measureRect_);
     ReadLayoutRect("editWnd", editRect_);
     ReadLayoutRect("titleWnd", titleRect_);
@@ -29,6 +29,7 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     model_.SetController(controller_);
     model_.SetNotifyWindow(m_hWnd);
     lastTick_ = kOneBarLastTick;
+    model_.AddListener(this);
 
     view_.x = editRect_.left;
     view_.y = editRect_.top;
@@ -39,6 +40,10 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     view_.fullRedraw = 1;
     UpdateView();
 
+    barOne_.SetState(TRUE);
+    linkSwitch_.SetState(TRUE);
+    SetControlRanges();
+    SelectQuantizeItem();
     FillDrumSetsList();
     playCursorX_ = editRect_.left;
     created_ = 1;

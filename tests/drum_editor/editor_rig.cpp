@@ -187,6 +187,14 @@ const std::vector<RectText>& RectTexts() {
     return texts;
 }
 
+RECT LayoutSecondRect(const char* section) {
+    for (const SkinElement& element : SkinLayout())
+        if (std::string(element.section) == section)
+            return element.second;
+    ADD_FAILURE() << "no section " << section;
+    return RECT{};
+}
+
 RECT LayoutRect(const char* section) {
     for (const SkinElement& element : SkinLayout())
         if (std::string(element.section) == section)
@@ -195,12 +203,31 @@ RECT LayoutRect(const char* section) {
     return RECT{};
 }
 
+// Value fields draw their digits over a black ground in both images (the digits' black is transparent where
+// DirectDraw copies them, and copied where GDI does).
+static bool InValueField(int x, int y) {
+    static const std::vector<RECT> numbers = [] {
+        std::vector<RECT> rects;
+        for (const char* field : {"distortionField", "cutOffField", "resoField", "panField", "volumeField",
+                                  "veloField", "shuffleField"})
+            rects.push_back(LayoutRect(field));
+        RECT pitch = LayoutRect("pitchBtn");
+        pitch.right = LayoutSecondRect("pitchBtn").left;
+        rects.push_back(pitch);
+        return rects;
+    }();
+    for (const RECT& r : numbers)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return true;
+    return false;
+}
+
 COLORREF OffPixel(int x, int y) {
-    return RGB(16 + x % 64, 16 + y % 64, 40);
+    return InValueField(x, y) ? RGB(0, 0, 0) : RGB(16 + x % 64, 16 + y % 64, 40);
 }
 
 COLORREF OnPixel(int x, int y) {
-    return RGB(200, 100 + x % 50, 100 + y % 50);
+    return InValueField(x, y) ? RGB(0, 0, 0) : RGB(200, 100 + x % 50, 100 + y % 50);
 }
 
 COLORREF BarLabelColour(int index) {

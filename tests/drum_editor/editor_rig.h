@@ -28,6 +28,7 @@ struct SkinElement {
 };
 const std::vector<SkinElement>& SkinLayout();
 RECT LayoutRect(const char* section);
+RECT LayoutSecondRect(const char* section);
 // Values of the layout file's section "values", each under its own key, and the rectangle each reads as.
 struct RectText {
     const char* key;

@@ -94,10 +94,10 @@ TEST_F(EditorTest, CreatedHiddenWithTheLayoutsAreas) {
     EXPECT_EQ(editor->PlayCursorX(), edit.left);
 }
 
-// Everything outside the grid and the label band is the off image (a label centred on the first beat reaches
-// past the strip's left edge); the labels sit on their beats; the play
-// cursor at rest stands at tick 0.
-TEST_F(EditorTest, PaintsTheOffImageTheLabelsAndTheCursor) {
+// Outside the controls, the grid and the label band the window is the off image (a label centred on the
+// first beat reaches past the strip's left edge); a switch that is on shows the on image, one that is off
+// the off image; the labels sit on their beats; the play cursor at rest stands at tick 0.
+TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
     for (bool directDraw : {false, true}) {
         OpenEditor(directDraw);
         const platform::Image screen = Screen();
@@ -105,12 +105,22 @@ TEST_F(EditorTest, PaintsTheOffImageTheLabelsAndTheCursor) {
         ASSERT_EQ(screen.height, 600);
         const RECT edit = LayoutRect("editWnd");
         const RECT measure = LayoutRect("measureNumberWnd");
+        const auto inElement = [](int x, int y) {
+            for (const SkinElement& element : SkinLayout())
+                if (std::string(element.section) != "titleWnd" && Inside(element.bbox, x, y))
+                    return true;
+            return false;
+        };
         int wrong = 0;
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
-                if (!Inside(edit, x, y) && (y < measure.top || y >= measure.bottom))
+                if (!inElement(x, y) && (y < measure.top || y >= measure.bottom))
                     wrong += screen.ColorAt(x, y) != OffPixel(x, y) ? 1 : 0;
         EXPECT_EQ(wrong, 0) << "directDraw " << directDraw;
+        EXPECT_EQ(Mismatches(screen, LayoutRect("barOne"), OnPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("linkSwitch"), OnPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("barTwo"), OffPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("playSwitch"), OffPixel), 0);
 
         const int cursorX = TickX(0, 0, 1535);
         EXPECT_EQ(Mismatches(screen, RECT{cursorX, edit.top, cursorX + 1, edit.bottom},
@@ -161,20 +171,23 @@ TEST_F(EditorTest, TheTitleShowsTheOnImageWhileFocused) {
     EXPECT_EQ(Mismatches(Screen(), title, OffPixel), 0);
 }
 
-// Only the invalid part reaches the screen: a mark outside it survives the paint.
+// Only the invalid part reaches the screen: marks outside it survive the paint, and the part itself comes
+// out as a full paint made it.
 TEST_F(EditorTest, APaintCopiesOnlyTheInvalidPart) {
     OpenEditor(true);
-    Screen();
+    const platform::Image full = Screen();
+    const RECT knob = LayoutRect("panKnob");
     HDC window = ::GetDC(editor->GetSafeHwnd());
     ::SetPixel(window, 5, 5, RGB(1, 2, 3));
     ::SetPixel(window, 760, 560, RGB(1, 2, 3));
+    for (int x = knob.left; x < knob.right; ++x)
+        ::SetPixel(window, x, knob.top + 3, RGB(1, 2, 3));
     ::ReleaseDC(editor->GetSafeHwnd(), window);
-    const RECT knob = LayoutRect("panKnob");
     ::InvalidateRect(editor->GetSafeHwnd(), &knob, TRUE);
     const platform::Image screen = Screen();
     EXPECT_EQ(screen.ColorAt(5, 5), RGB(1, 2, 3));
     EXPECT_EQ(screen.ColorAt(760, 560), RGB(1, 2, 3));
-    EXPECT_EQ(Mismatches(screen, knob, OffPixel), 0);
+    EXPECT_EQ(Mismatches(screen, knob, [&full](int x, int y) { return full.ColorAt(x, y); }), 0);
 }
 
 TEST_F(EditorTest, ADirectDrawFailureIsShownAndTheWindowDrawsThroughGdi) {
