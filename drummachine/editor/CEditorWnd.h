@@ -77,6 +77,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     bool IsPlaySwitchOn() const { return playSwitch_.state != FALSE; }
     bool IsRecordSwitchOn() const { return recSwitch_.state != FALSE; }
     int SelectedSplit() const { return selectedSplit_; }
+    int ShownVelocity() const { return veloSlider_.value; }
     bool IsGdiMode() const { return gdiMode_ != 0; }
     bool IsFocused() const { return focused_ != 0; }
     const ViewRange& View() const { return view_; }

@@ -1,0 +1,265 @@
+// The editor window's events on a bound instance: the bar switches, the transport keys and switches, the
+// editor switched off, the zoom buttons and their limits, the order in which an opened list and a control
+// beneath it are offered a press, the selection's velocities, the host's play cursor and stop, and the window
+// dragged by its background.
+#include <cmath>
+
+#include "editor_rig.h"
+
+using namespace editorrig;
+
+namespace {
+
+POINT Centre(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int TickX(int tick, int start, int end) {
+    const RECT edit = LayoutRect("editWnd");
+    const double ticksPerPixel = double(end - start) / double(edit.right - edit.left - 7 - 1);
+    return int(std::trunc((tick - start) / ticksPerPixel)) + edit.left + 7;
+}
+
+// Columns of the grid area that are white from top to bottom.
+std::vector<int> WhiteColumns(const platform::Image& screen) {
+    const RECT edit = LayoutRect("editWnd");
+    std::vector<int> columns;
+    for (int x = edit.left; x < edit.right; ++x) {
+        bool white = true;
+        for (int y = edit.top; y < edit.bottom && white; ++y)
+            white = screen.ColorAt(x, y) == RGB(255, 255, 255);
+        if (white)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+class BoundEditorTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        OpenEditor(true);
+        instance = std::make_unique<TestInstance>();
+        editor->AttachController(&instance->Controller());
+        editor->AttachSetup(&instance->Setup());
+        Screen();
+        TestInstance::Callbacks().clear();
+    }
+    void TearDown() override {
+        editor->AttachController(nullptr);
+        editor->AttachSetup(nullptr);
+        EditorTest::TearDown();
+        instance.reset();
+    }
+    int Transport() { return int(instance->Setup().sequencer.transport.load()); }
+
+    std::unique_ptr<TestInstance> instance;
+};
+
+TEST_F(BoundEditorTest, BarSwitchesActAsOneChoiceOfPatternLength) {
+    struct Case {
+        const char* shows;
+        std::vector<const char*> clicks;
+        const char* on;
+        DWORD loopLength;
+    } cases[] = {
+        {"two bars", {"barTwo"}, "barTwo", 3072},
+        {"four bars", {"barFour"}, "barFour", 6144},
+        {"the switch that is on stays on", {"barFour", "barFour"}, "barFour", 6144},
+        {"back to one bar", {"barTwo", "barOne"}, "barOne", 1536},
+    };
+    for (const Case& c : cases) {
+        Click(Centre(LayoutRect("barOne")));
+        instance->Setup().info.modified = 0;
+        for (const char* click : c.clicks)
+            Click(Centre(LayoutRect(click)));
+        const platform::Image screen = Screen();
+        for (const char* bar : {"barOne", "barTwo", "barFour"}) {
+            const RECT r = LayoutRect(bar);
+            const bool on = std::string(bar) == c.on;
+            EXPECT_EQ(screen.ColorAt(r.left, r.top), on ? OnPixel(r.left, r.top) : OffPixel(r.left, r.top))
+                << c.shows << ": " << bar;
+        }
+        EXPECT_EQ(instance->Setup().info.loopLength, c.loopLength) << c.shows;
+        EXPECT_EQ(editor->View().startTick, 0) << c.shows;
+        EXPECT_EQ(editor->View().endTick, int(c.loopLength) - 1) << c.shows;
+        EXPECT_EQ(instance->Setup().info.modified, 1u) << c.shows;
+    }
+}
+
+TEST_F(BoundEditorTest, TransportKeysPlayRecordAndStop) {
+    struct Press {
+        UINT key;
+        bool held; // a second key-down without a release: the keyboard's repeat
+    };
+    struct Case {
+        const char* shows;
+        std::vector<Press> presses;
+        bool play;
+        bool record;
+        int transport;
+    } cases[] = {
+        {"space plays", {{VK_SPACE, false}}, true, false, TRANSPORT_PLAYING},
+        {"space twice stops", {{VK_SPACE, false}, {VK_SPACE, false}}, false, false, TRANSPORT_STOPPED},
+        {"holding space does not repeat", {{VK_SPACE, true}}, true, false, TRANSPORT_PLAYING},
+        {"numeric-pad 0 records", {{VK_NUMPAD0, false}}, false, true, TRANSPORT_RECORDING},
+        {"numeric-pad 0 again keeps playing",
+         {{VK_NUMPAD0, false}, {VK_NUMPAD0, false}},
+         true,
+         false,
+         TRANSPORT_PLAYING},
+        {"space stops recording", {{VK_NUMPAD0, false}, {VK_SPACE, false}}, false, false, TRANSPORT_STOPPED},
+    };
+    for (const Case& c : cases) {
+        editor->SetFocus();
+        for (const Press& press : c.presses) {
+            Key(press.key, true);
+            if (press.held)
+                Key(press.key, true);
+            Key(press.key, false);
+        }
+        EXPECT_EQ(editor->IsPlaySwitchOn(), c.play) << c.shows;
+        EXPECT_EQ(editor->IsRecordSwitchOn(), c.record) << c.shows;
+        EXPECT_EQ(Transport(), c.transport) << c.shows;
+        Click(Centre(LayoutRect("stopBtn")));
+        EXPECT_EQ(Transport(), TRANSPORT_STOPPED) << c.shows;
+        EXPECT_FALSE(editor->IsPlaySwitchOn() || editor->IsRecordSwitchOn()) << c.shows;
+    }
+}
+
+TEST_F(BoundEditorTest, SwitchingOffWhilePlayingStopsTellsTheHostAndHides) {
+    Click(Centre(LayoutRect("playSwitch")));
+    EXPECT_EQ(Transport(), TRANSPORT_PLAYING);
+    instance->Setup().info.modified = 0;
+    TestInstance::Callbacks().clear();
+    Click(Centre(LayoutRect("onSwitch")));
+    EXPECT_EQ(Transport(), TRANSPORT_STOPPED);
+    EXPECT_FALSE(editor->IsPlaySwitchOn());
+    EXPECT_EQ(TestInstance::Callbacks(), (std::vector<int>{SYNCB_STOP, SYNCB_CHANGED, SYNCB_LOST_FOCUS}));
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_EQ(editor->Setup(), nullptr);
+    EXPECT_EQ(editor->Controller(), nullptr);
+    EXPECT_EQ(editor->Model().GetSetup(), nullptr);
+    EXPECT_EQ(instance->Setup().info.modified, 0u);
+}
+
+TEST_F(BoundEditorTest, FocusIsToldToTheHost) {
+    editor->SetFocus();
+    ::SetFocus(nullptr);
+    EXPECT_EQ(TestInstance::Callbacks(), (std::vector<int>{SYNCB_GOT_FOCUS, SYNCB_LOST_FOCUS}));
+}
+
+// Zooming in keeps the play cursor's place when it is in view, else takes the middle half; zooming out
+// doubles the span around the middle; the span never reaches 0 and never grows without end.
+TEST_F(BoundEditorTest, ZoomButtonsAndTheirLimits) {
+    const POINT in = Centre(LayoutRect("zoomInBtn"));
+    const POINT out = Centre(LayoutRect("zoomOutBtn"));
+    // The cursor stands at tick 0, at the grid's left margin.
+    const int cursorX = editor->PlayCursorX();
+    const int width = editor->View().width;
+    Click(in);
+    EXPECT_EQ(editor->View().startTick,
+              int(std::trunc(0 - double(cursorX - editor->View().x) * 1535 * 0.5 / width)));
+    EXPECT_EQ(editor->View().endTick - editor->View().startTick, 1535 / 2);
+
+    Click(Centre(LayoutRect("barOne")));
+    Click(Centre(LayoutRect("barTwo")));
+    Click(Centre(LayoutRect("barOne")));
+    const int before = editor->View().startTick;
+    Click(out);
+    EXPECT_EQ(editor->View().startTick, before - 1535 / 2);
+    EXPECT_EQ(editor->View().endTick - editor->View().startTick, 2 * 1535);
+
+    for (int i = 0; i < 30; ++i)
+        Click(in);
+    const int narrowest = editor->View().endTick - editor->View().startTick;
+    EXPECT_GE(narrowest, width / 8);
+    for (int i = 0; i < 40; ++i)
+        Click(out);
+    const int widest = editor->View().endTick - editor->View().startTick;
+    EXPECT_GT(widest, 0);
+    EXPECT_LE(widest, 64 * 6144);
+    Screen(); // paints the zoomed-out view without trouble
+}
+
+// An opened list lies over the controls: the press that picks its item reaches no control beneath it.
+TEST_F(BoundEditorTest, AnOpenedListTakesThePressBeforeTheKnobBeneathIt) {
+    const RECT box = LayoutRect("quantList");
+    Click(Centre(box));
+    const RECT knob = LayoutRect("cutoffKnob");
+    // Rows open upwards, 20 pixels each: the second ("32") lies over the knob's right edge.
+    const POINT overlap{knob.right - 2, box.top - 3 * 20 + 10};
+    const int cutoff = instance->Controller().GetCutoff(0);
+    Click(overlap);
+    EXPECT_TRUE(editor->Model().IsQuantizeOn());
+    EXPECT_EQ(editor->Model().GetQuantizeDivision(), 8);
+    EXPECT_EQ(instance->Controller().GetCutoff(0), cutoff);
+    Click(Centre(box));
+    Click(POINT{box.left + 2, box.top - 4 * 20 + 10});
+    EXPECT_FALSE(editor->Model().IsQuantizeOn());
+}
+
+TEST_F(BoundEditorTest, SelectedNotesSetTheVelocityToTheirMiddle) {
+    struct Case {
+        BYTE first, second;
+        int shown;
+    } cases[] = {{100, 101, 101}, {100, 100, 100}, {20, 127, 74}};
+    for (const Case& c : cases) {
+        CPatternModel& model = editor->Model();
+        model.ClearSelection();
+        GridNote* a = model.AddNote(0, 24, 0, 0, c.first);
+        GridNote* b = model.AddNote(384, 408, 1, 0, c.second);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        model.Select(a, 0, 0);
+        model.Select(b, 1, 1);
+        Screen();
+        EXPECT_EQ(editor->ShownVelocity(), c.shown) << int(c.first) << "/" << int(c.second);
+        EXPECT_EQ(editor->GridVelocity(), 64) << "new notes keep the velocity the user chose";
+        model.DeleteSelection();
+    }
+}
+
+TEST_F(BoundEditorTest, TheHostMovesAndStopsThePlayCursor) {
+    SetupState& setup = instance->Setup();
+    setup.sequencer.position = 768.0;
+    editor->UpdatePlayCursor(&setup);
+    EXPECT_TRUE(editor->IsCursorActive());
+    EXPECT_EQ(WhiteColumns(Screen()), std::vector<int>{TickX(768, 0, 1535)});
+
+    setup.sequencer.position = 2000.4; // past the one-bar view
+    editor->UpdatePlayCursor(&setup);
+    EXPECT_TRUE(WhiteColumns(Screen()).empty());
+
+    TestInstance other;
+    other.Setup().sequencer.position = 384.0;
+    editor->UpdatePlayCursor(&other.Setup());
+    EXPECT_EQ(editor->PlayCursorTick(), 2000) << "another instance moves nothing";
+
+    Click(Centre(LayoutRect("playSwitch")));
+    ASSERT_TRUE(editor->IsPlaySwitchOn());
+    editor->OnHostStop(&setup);
+    EXPECT_FALSE(editor->IsCursorActive());
+    EXPECT_EQ(WhiteColumns(Screen()), std::vector<int>{TickX(0, 0, 1535)});
+    EXPECT_FALSE(editor->IsPlaySwitchOn());
+}
+
+TEST_F(BoundEditorTest, DraggingTheBackgroundMovesTheWindow) {
+    RECT before{};
+    editor->GetWindowRect(&before);
+    const POINT start = ToScreen(POINT{780, 570});
+    platform::InjectMouseMove(start);
+    platform::InjectMouseButton(platform::MouseButton::Left, true, start);
+    platform::PumpMessages();
+    const POINT moved{start.x + 30, start.y + 20};
+    platform::InjectMouseMove(moved);
+    platform::PumpMessages();
+    platform::InjectMouseButton(platform::MouseButton::Left, false, moved);
+    platform::PumpMessages();
+    RECT after{};
+    editor->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left + 30);
+    EXPECT_EQ(after.top, before.top + 20);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+} // namespace
