@@ -22,7 +22,7 @@ class CValueField : public CSkinControl {
 
     // Index of the minus sign among the digit images.
     static constexpr int kMinusImage = 10;
-    const CDrawSurface& DigitImage(int index) const { return digitImages[index]; }
+    CDrawSurface& DigitImage(int index) { return digitImages[index]; }
 
     // Written directly by the window.
     COLORREF segmentColour = RGB(255, 255, 255);

@@ -44,7 +44,6 @@ class COwnerDrawMenu : public CMenu {
     void ApplyFontHeights();
     // The item's text as the menu resource has it; empty when the resource or the item is missing.
     std::string ResourceText(UINT id) const;
-    void FillBand(CDC* dc, const RECT& rect, COLORREF colour);
     void DrawPlainItem(CDC* dc, const std::string& text, RECT* rect, UINT state);
 
     UINT menuId_ = 0;

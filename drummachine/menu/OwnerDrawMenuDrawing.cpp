@@ -8,6 +8,11 @@ namespace {
 constexpr UINT kSeparatorHeight = 10;
 constexpr COLORREF kGrayedText = 0x808080;
 
+void FillBand(CDC* dc, const RECT& rect, COLORREF colour) {
+    CBrush brush(colour);
+    dc->FillRect(&rect, &brush);
+}
+
 } // namespace
 
 void COwnerDrawMenu::MeasureItem(LPMEASUREITEMSTRUCT item) {
@@ -15,11 +20,6 @@ void COwnerDrawMenu::MeasureItem(LPMEASUREITEMSTRUCT item) {
         return;
     item->itemWidth = UINT(itemWidth_);
     item->itemHeight = item->itemID == 0 ? kSeparatorHeight : UINT(itemHeight_);
-}
-
-void COwnerDrawMenu::FillBand(CDC* dc, const RECT& rect, COLORREF colour) {
-    CBrush brush(colour);
-    dc->FillRect(&rect, &brush);
 }
 
 void COwnerDrawMenu::DrawPlainItem(CDC* dc, const std::string& text, RECT* rect, UINT state) {
@@ -38,10 +38,9 @@ void COwnerDrawMenu::DrawItem(LPDRAWITEMSTRUCT item) {
     RECT rect = item->rcItem;
     if (item->itemID == 0) {
         FillBand(dc, rect, normalBack_);
-        const CDIB& picture = *separatorPicture_;
-        separatorPicture_->DrawStretched(dc, rect.left, rect.top, rect.right - rect.left,
-                                         rect.bottom - rect.top, 0, 0, picture.GetWidth(),
-                                         picture.GetHeight());
+        CDIB& picture = *separatorPicture_;
+        picture.DrawStretched(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
+                              picture.GetWidth(), picture.GetHeight());
         return;
     }
     const std::string text = ResourceText(item->itemID);

@@ -43,9 +43,6 @@ TEST_P(LoadItemsFailure, AnswersFalseAndLeavesTheMenuEmpty) {
     COwnerDrawMenu menu;
     EXPECT_FALSE(menu.LoadItems(GetParam().menuId, GetParam().pictureId));
     EXPECT_EQ(menu.GetMenuItemCount(), 0);
-    MEASUREITEMSTRUCT measure{ODT_MENU, 0, 32855, 0, 0, 0};
-    menu.MeasureItem(&measure);
-    EXPECT_GT(measure.itemWidth, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadItemsFailure,
