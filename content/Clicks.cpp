@@ -2,8 +2,8 @@
 #include "content/Clicks.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "content/ResourceSource.h"
 #include "content/Synthesis.h"
 #include "content/WaveBytes.h"
 
@@ -19,20 +19,6 @@ std::vector<std::uint8_t> Click(double frequency, double seconds, double peak) {
     }
     Finish(out, peak, 0.0005, 0.003);
     return EncodeWave(Quantise(out));
-}
-
-void AppendTable(std::string& source, const char* name, const std::vector<std::uint8_t>& bytes) {
-    source += "const unsigned char ";
-    source += name;
-    source += "[] = {";
-    char number[8];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i % 16 == 0)
-            source += "\n   ";
-        std::snprintf(number, sizeof number, " 0x%02X,", unsigned(bytes[i]));
-        source += number;
-    }
-    source += "\n};\n";
 }
 
 } // namespace
@@ -52,8 +38,8 @@ std::string ClickResourceSource() {
         "// machine's WAVE resources 1010 (accent) and 700 (beat). Do not edit; change content/Clicks.cpp.\n"
         "#include \"content/ClickResources.h\"\n\n"
         "namespace {\n";
-    AppendTable(source, "kAccentClick", AccentClickWave());
-    AppendTable(source, "kBeatClick", BeatClickWave());
+    AppendByteTable(source, "kAccentClick", AccentClickWave());
+    AppendByteTable(source, "kBeatClick", BeatClickWave());
     source += "} // namespace\n\n"
               "namespace content {\n"
               "const platform::ResourceEntry kClickResources[kClickResourceCount] = {\n"

@@ -1,5 +1,5 @@
-// make-content: writes everything the instruments load at run time, made by our own code, and the source of
-// the clicks the drum machine compiles in. Run by the build.
+// make-content: writes everything the instruments load at run time, made by our own code, and the sources of
+// the resources the drum machine compiles in (clicks, bitmaps, cursors, menu, dialog). Run by the build.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,19 +8,31 @@
 #include "content/DefaultGroove.h"
 #include "content/DrumKits.h"
 #include "content/DrumSounds.h"
+#include "content/ResourceImages.h"
+#include "content/SkinFiles.h"
 #include "content/WaveBytes.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: make-content --out FOLDER          the drum samples, kits and default pattern under "
-    "FOLDER/Tamboro/\n"
+    "FOLDER/Tamboro/,\n"
+    "                                          the editor's skin under FOLDER/init/\n"
     "       make-content --click-source FILE   the metronome clicks as a C++ source of resource tables\n"
+    "       make-content --skin-resource-source FILE\n"
+    "                                          the editor's bitmaps, cursors, menu and dialog, likewise\n"
     "       make-content --dense-pattern FILE  a dense four-bar MIDI pattern (for the render benchmark)\n";
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "make-content: %s\n", text.c_str());
     return 1;
+}
+
+int WriteSource(const std::string& source, const std::string& target) {
+    if (auto failure =
+            content::WriteFileBytes(target, std::vector<std::uint8_t>(source.begin(), source.end())))
+        return Fail(*failure);
+    return 0;
 }
 
 int WriteContent(const std::filesystem::path& out) {
@@ -39,6 +51,12 @@ int WriteContent(const std::filesystem::path& out) {
         return Fail(*failure);
     if (auto failure = content::WritePatternFile(content::DefaultGroove(), (setups / "default.mid").string()))
         return Fail(*failure);
+    const std::filesystem::path skin = out / "init";
+    std::filesystem::create_directories(skin, error);
+    if (error)
+        return Fail("cannot create '" + skin.string() + "'");
+    if (auto failure = content::WriteSkinFiles(skin.string()))
+        return Fail(*failure);
     return 0;
 }
 
@@ -53,13 +71,10 @@ int main(int argc, char** argv) {
     const std::string target = argv[2];
     if (option == "--out")
         return WriteContent(target);
-    if (option == "--click-source") {
-        const std::string source = content::ClickResourceSource();
-        if (auto failure =
-                content::WriteFileBytes(target, std::vector<std::uint8_t>(source.begin(), source.end())))
-            return Fail(*failure);
-        return 0;
-    }
+    if (option == "--click-source")
+        return WriteSource(content::ClickResourceSource(), target);
+    if (option == "--skin-resource-source")
+        return WriteSource(content::SkinResourceSource(), target);
     if (option == "--dense-pattern") {
         if (auto failure = content::WritePatternFile(content::DensePattern(), target))
             return Fail(*failure);
