@@ -37,8 +37,8 @@ CEditorWnd::CEditorWnd(CInstanceController* controller, SetupState* setup, HWND 
 CEditorWnd::~CEditorWnd() {
     if (m_hWnd != nullptr)
         DestroyWindow();
-    model_.RemoveListener(this);
-    model_.SetNotifyWindow(nullptr);
+    grid_.model.RemoveListener(this);
+    grid_.model.SetNotifyWindow(nullptr);
 }
 
 BOOL CEditorWnd::Create() {
@@ -63,7 +63,7 @@ LRESULT CEditorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETUP_RELOADED:
         if (setup_ != nullptr && reinterpret_cast<SetupState*>(lParam) == setup_) {
-            model_.Attach(setup_);
+            grid_.SetInstance(setup_);
             RefreshSplitControls(selectedSplit_);
             Invalidate(TRUE);
         }
@@ -86,7 +86,7 @@ void CEditorWnd::HostNotify(int code) {
 
 void CEditorWnd::AttachController(CInstanceController* controller) {
     controller_ = controller;
-    model_.SetController(controller);
+    grid_.model.SetController(controller);
     if (controller != nullptr && m_hWnd != nullptr && ::GetFocus() == m_hWnd)
         controller->Notify(SYNCB_GOT_FOCUS);
 }
@@ -95,7 +95,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
     if (setup == setup_)
         return;
     setup_ = setup;
-    model_.Attach(setup);
+    grid_.SetInstance(setup);
     UpdateView();
     if (setup != nullptr) {
         ShowDrumSetOf(*setup);
@@ -110,7 +110,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
             } else {
                 controller_->LoadSetup(setup->setupName);
             }
-            model_.Attach(setup); // the kit load may have changed the splits' keys
+            grid_.SetInstance(setup); // the kit load may have changed the splits' keys
         }
     }
     GiveSplitNames();
@@ -166,10 +166,9 @@ void CEditorWnd::ShowBarLength(int bars) {
 void CEditorWnd::SetPatternLength(int lastTick) {
     if (setup_ != nullptr)
         setup_->info.loopLength = DWORD(lastTick + 1);
-    lastTick_ = lastTick;
+    grid_.SetLastTick(lastTick);
     view_.startTick = 0;
-    view_.endTick = lastTick;
-    view_.fullRedraw = 1;
+    view_.endTick = grid_.GetTickRange();
     UpdateView();
 }
 
@@ -256,7 +255,7 @@ void CEditorWnd::OnHostTransport() {
         InvalidateEditRect();
         return;
     }
-    const int x = TickToX(playCursorTick_.load());
+    const int x = grid_.TickToX(playCursorTick_.load());
     const int old = playCursorX_.load();
     if (x == -1) {
         playCursorX_ = editRect_.left;
@@ -283,7 +282,7 @@ void CEditorWnd::DropFileAt(const char* path, int x, int y) {
         GiveSplitNames();
         setup_->info.modified = 1;
     }
-    model_.Attach(setup_);
+    grid_.SetInstance(setup_);
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)
         SetFocus();

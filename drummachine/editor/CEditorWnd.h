@@ -18,8 +18,8 @@
 #include "drummachine/controls/CSpinField.h"
 #include "drummachine/controls/CValueField.h"
 #include "drummachine/controls/IControlListener.h"
-#include "drummachine/editor/ViewRange.h"
 #include "drummachine/graphics/CDrawSurface.h"
+#include "drummachine/grid/CPatternGrid.h"
 #include "drummachine/menu/OptionsMenu.h"
 #include "drummachine/pattern/CPatternModel.h"
 #include "drummachine/pattern/IPatternListener.h"
@@ -67,8 +67,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     // ---- What the controller asks for ----
     void SelectSplit(int split);
     void FillDrumSetsList();
-    CPatternModel& Model() { return model_; }
-    int GridVelocity() const { return velocity_; }
+    CPatternModel& Model() { return grid_.model; }
+    int GridVelocity() const { return grid_.velocity; }
+    CPatternGrid* GetGrid() { return &grid_; }
 
     // ---- State ----
     int PlayCursorX() const { return playCursorX_.load(); }
@@ -139,6 +140,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     enum class MouseEvent { move, down, up, doubleClick };
     bool OfferMouse(MouseEvent event, UINT flags, CPoint point);
     CSkinControl* ControlIn(Slot slot);
+    bool OfferGrid(MouseEvent event, UINT flags, CPoint point);
 
     // ---- Controls (EditorControls.cpp) ----
     void InitSkinControl(CSkinControl& control, const char* section, const char* secondKey);
@@ -168,7 +170,6 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void UpdateView();
     void ZoomIn();
     void ZoomOut();
-    int TickToX(int tick) const;
     void InvalidateEditRect();
     void InvalidateViewRects();
     void SetTransportSwitches(bool play, bool record);
@@ -237,9 +238,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     int visibleSpan_ = 0;
     std::atomic<int> created_{0};
     HWND parent_;
-    CPatternModel model_;
-    int lastTick_ = 1535;
-    int velocity_ = 64;
+    CPatternGrid grid_;
     int focused_ = 0;
     int dragging_ = 0;
     POINT dragAnchor_{0, 0};

@@ -68,7 +68,7 @@ void CEditorWnd::OnClearRhythm() {
 }
 
 void CEditorWnd::AfterPatternReplaced() {
-    model_.Attach(setup_);
+    grid_.SetInstance(setup_);
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
     RefreshSplitControls(selectedSplit_);
@@ -90,7 +90,7 @@ void CEditorWnd::OnMetronom() {
 // The velocity controls show the middle of the selected notes' velocities (a half going up); the notes keep
 // theirs.
 void CEditorWnd::OnSelectionChanged() {
-    const int range = model_.GetSelectionVelocityRange();
+    const int range = grid_.model.GetSelectionVelocityRange();
     if (range < 0)
         return;
     const int high = range >> 8;

@@ -10,6 +10,7 @@ namespace {
 constexpr int kNormalCursor = 7;
 constexpr int kHoverCursor = 1;
 constexpr int kPressedCursor = 0;
+constexpr int kInitialVelocity = 64;
 
 const char* const kQuantizeItems[] = {"no", "32", "16", "8"};
 // The model's quantize division for each item after "no".
@@ -92,14 +93,14 @@ void CEditorWnd::SetControlRanges() {
     cutoffKnob_.SetRange(0.0f, 16384.0f, 16384.0f);
     resoKnob_.SetRange(1.0f, 32.0f, 1.0f);
     panKnob_.SetRange(0.0f, 800.0f, 400.0f);
-    veloSlider_.SetValue(velocity_);
+    veloSlider_.SetValue(kInitialVelocity);
 }
 
 void CEditorWnd::SelectQuantizeItem() {
     quantList_.SetItems(int(std::size(kQuantizeItems)), kQuantizeItems, FALSE);
     int item = 0;
-    if (model_.IsQuantizeOn()) {
-        const int division = model_.GetQuantizeDivision();
+    if (grid_.model.IsQuantizeOn()) {
+        const int division = grid_.model.GetQuantizeDivision();
         item = division == 2 ? 3 : division == 4 ? 2 : 1;
     }
     quantList_.SetSelection(item);
@@ -140,6 +141,8 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
         ChooseQuantize(quantList_.selection);
     } else if (control == &drumSets_) {
         ChooseDrumSet(drumSets_.selection);
+    } else if (control == &linkSwitch_) {
+        grid_.link = linkSwitch_.state;
     } else if (control == &playSwitch_) {
         recSwitch_.SetState(FALSE);
         if (c != nullptr) {
@@ -167,9 +170,9 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
         if (c != nullptr)
             c->SetShuffle(shuffleSlider_.value);
     } else if (control == &veloSlider_) {
-        velocity_ = veloSlider_.value;
-        if (!model_.GetSelection().empty())
-            model_.SetSelectionVelocity(BYTE(veloSlider_.value), 0);
+        grid_.velocity = BYTE(veloSlider_.value);
+        if (!grid_.model.GetSelection().empty())
+            grid_.model.SetSelectionVelocity(BYTE(veloSlider_.value), 0);
     } else if (control == &volumeSlider_) {
         if (c != nullptr)
             c->SetVolume(split, volumeSlider_.value);
@@ -193,9 +196,9 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
     } else if (control == &zoomOutBtn_) {
         ZoomOut();
     } else if (control == &randVolBtn_) {
-        model_.RandomVelocity(20, 128, split);
+        grid_.model.RandomVelocity(20, 128, split);
     } else if (control == &randRythBtn_) {
-        model_.RandomRhythm(0.5f, 6144, split);
+        grid_.model.RandomRhythm(0.5f, 6144, split);
     }
 }
 
@@ -239,13 +242,13 @@ void CEditorWnd::ChooseQuantize(int item) {
     if (item < 0 || item >= int(std::size(kQuantizeDivisions)))
         return;
     if (item == 0) {
-        model_.SetQuantizeOn(0);
-        model_.NotifyListeners();
+        grid_.model.SetQuantizeOn(0);
+        grid_.model.NotifyListeners();
     } else {
-        model_.SetQuantizeOn(1);
-        model_.NotifyListeners();
-        model_.SetQuantizeDivision(kQuantizeDivisions[item]);
-        model_.NotifyListeners();
+        grid_.model.SetQuantizeOn(1);
+        grid_.model.NotifyListeners();
+        grid_.model.SetQuantizeDivision(kQuantizeDivisions[item]);
+        grid_.model.NotifyListeners();
     }
     view_.fullRedraw = 1;
 }
@@ -257,7 +260,7 @@ void CEditorWnd::ChooseDrumSet(int item) {
     const std::string& path = app->SetupList()[std::size_t(item)];
     if (controller_ != nullptr && path != setup_->setupPath) {
         controller_->LoadSetup(path.c_str());
-        model_.Attach(setup_); // the kit may give the rows other keys
+        grid_.SetInstance(setup_); // the kit may give the rows other keys
     }
     GiveSplitNames();
     setup_->info.setupListIndex = item;
@@ -276,8 +279,8 @@ void CEditorWnd::SwitchOff() {
     HostNotify(SYNCB_LOST_FOCUS);
     setup_ = nullptr;
     controller_ = nullptr;
-    model_.SetController(nullptr);
-    model_.Attach(nullptr);
+    grid_.model.SetController(nullptr);
+    grid_.SetInstance(nullptr);
     ShowWindow(SW_HIDE);
 }
 

@@ -103,6 +103,11 @@ bool CEditorWnd::OfferMouse(MouseEvent event, UINT flags, CPoint point) {
         count = std::size(kDoubleClickOrder);
     }
     for (std::size_t i = 0; i < count; ++i) {
+        if (order[i] == S::grid) {
+            if (OfferGrid(event, flags, point))
+                return true;
+            continue;
+        }
         CSkinControl* control = ControlIn(order[i]);
         if (control == nullptr)
             continue;
@@ -123,6 +128,21 @@ bool CEditorWnd::OfferMouse(MouseEvent event, UINT flags, CPoint point) {
         }
         if (taken)
             return true;
+    }
+    return false;
+}
+
+// While the host plays this instance a double click does not reach the grid.
+bool CEditorWnd::OfferGrid(MouseEvent event, UINT flags, CPoint point) {
+    switch (event) {
+    case MouseEvent::move:
+        return grid_.OnMouseMove(flags, point) != FALSE;
+    case MouseEvent::down:
+        return grid_.OnLButtonDown(flags, point) != FALSE;
+    case MouseEvent::up:
+        return grid_.OnLButtonUp(flags, point) != FALSE;
+    case MouseEvent::doubleClick:
+        return !cursorActive_.load() && grid_.OnLButtonDblClk(flags, point) != FALSE;
     }
     return false;
 }

@@ -12,6 +12,7 @@ constexpr UINT kRepeatFlag = 1u << 14; // of the key message's flags: the key wa
 void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (flags & kRepeatFlag)
         return;
+    grid_.OnKeyDown(key, repeat, flags);
     if (key == VK_SPACE)
         ToggleTransport();
     else if (key == VK_NUMPAD0)
@@ -21,6 +22,7 @@ void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CEditorWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+    grid_.OnKeyUp(key, repeat, flags);
     if (controller_ != nullptr)
         controller_->HandleKeyUp(key, repeat, flags);
 }

@@ -60,18 +60,20 @@ void CEditorWnd::OnPaint() {
         ::EndPaint(m_hWnd, &paint);
         return;
     }
-    const bool viewChanged = view_.fullRedraw != 0 || view_.firstFloat != view_.paintedFirstFloat ||
-                             view_.secondFloat != view_.paintedSecondFloat ||
-                             view_.startTick != view_.paintedStartTick ||
-                             view_.endTick != view_.paintedEndTick;
+    const bool viewChanged =
+        view_.fullRedraw != 0 || view_.first != view_.paintedFirst || view_.second != view_.paintedSecond ||
+        view_.startTick != view_.paintedStartTick || view_.endTick != view_.paintedEndTick;
 
     CopySamePlace(skinBackground_, dirty, backBuffer_);
     if (focused_)
         CopySamePlace(skinKnobs_, titleRect_, backBuffer_);
     if (Meets(dirty, measureRect_))
         PaintLabels();
-    if (Meets(dirty, editRect_))
+    RECT gridPart;
+    if (IntersectRect(&gridPart, &dirty, &editRect_)) {
+        grid_.Draw(&backBuffer_, &gridPart);
         PaintPlayCursor();
+    }
     // The drop lists come last and so lie over everything else when opened.
     CSkinControl* const controls[] = {
         &nameList_,   &barOne_,      &barTwo_,        &barFour_,         &linkSwitch_,   &playSwitch_,
@@ -87,8 +89,8 @@ void CEditorWnd::OnPaint() {
     Present(paintDC, dirty);
     if (viewChanged) {
         view_.fullRedraw = 0;
-        view_.paintedFirstFloat = view_.firstFloat;
-        view_.paintedSecondFloat = view_.secondFloat;
+        view_.paintedFirst = view_.first;
+        view_.paintedSecond = view_.second;
         view_.paintedStartTick = view_.startTick;
         view_.paintedEndTick = view_.endTick;
     }
@@ -97,7 +99,7 @@ void CEditorWnd::OnPaint() {
 
 // The cursor stands where the grid puts the notes of its tick; outside the view there is none.
 void CEditorWnd::PaintPlayCursor() {
-    const int x = TickToX(playCursorTick_.load());
+    const int x = grid_.TickToX(playCursorTick_.load());
     playCursorX_ = x == -1 ? int(editRect_.left) : x;
     if (x == -1)
         return;
@@ -108,7 +110,7 @@ void CEditorWnd::PaintPlayCursor() {
 // A label over every beat from the view's start on: the framed bar number on the first beat of bars 1 to 4,
 // the beat's fraction on the others; beats before tick 0 and bars after the fourth have no label.
 void CEditorWnd::PaintLabels() {
-    const TimingBlock timing = model_.GetTiming();
+    const TimingBlock timing = grid_.model.GetTiming();
     const int ticksPerBeat = timing.ticksPerBeat;
     const int beatsPerBar = timing.beatsPerBar;
     if (ticksPerBeat <= 0 || beatsPerBar <= 0)
@@ -122,7 +124,7 @@ void CEditorWnd::PaintLabels() {
     for (; tick < view_.endTick; tick += ticksPerBeat, ++beat) {
         if (beat < 0)
             continue;
-        const int x = TickToX(tick);
+        const int x = grid_.TickToX(tick);
         if (beat % beatsPerBar == 0) {
             const int bar = beat / beatsPerBar;
             if (bar < kBarLabelCount)

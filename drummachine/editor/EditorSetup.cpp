@@ -26,22 +26,24 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     ReadLayoutRect("editWnd", editRect_);
     ReadLayoutRect("titleWnd", titleRect_);
 
-    model_.SetController(controller_);
-    model_.SetNotifyWindow(m_hWnd);
-    lastTick_ = kOneBarLastTick;
-    model_.AddListener(this);
+    grid_.Init(this, &editRect_, this, &view_, gdiMode_ ? nullptr : directDraw_);
+    grid_.fixedLength = TRUE;
+    grid_.SetLastTick(kOneBarLastTick);
+    grid_.model.AddListener(this);
+    grid_.model.SetController(controller_);
 
     view_.x = editRect_.left;
     view_.y = editRect_.top;
     view_.width = editRect_.right - editRect_.left;
     view_.height = editRect_.bottom - editRect_.top;
     view_.startTick = 0;
-    view_.endTick = lastTick_;
+    view_.endTick = grid_.GetTickRange();
     view_.fullRedraw = 1;
     UpdateView();
 
-    barOne_.SetState(TRUE);
-    linkSwitch_.SetState(TRUE);
+    const int lastTick = grid_.GetLastTick();
+    (lastTick <= 1536 ? barOne_ : lastTick <= 3072 ? barTwo_ : barFour_).SetState(TRUE);
+    linkSwitch_.SetState(grid_.link);
     SetControlRanges();
     SelectQuantizeItem();
     FillDrumSetsList();

@@ -7,25 +7,12 @@
 
 namespace {
 
-constexpr int kHalfMarkerWidth = 7;
 // Zoom limits of our own: at least one tick per eighth of the grid's width (never an empty span), at most
 // 64 times the longest pattern, which keeps every tick and pixel sum far inside an int.
 constexpr int kLongestPattern = 6144;
 constexpr int kWidestSpan = 64 * kLongestPattern;
 
 } // namespace
-
-int CEditorWnd::TickToX(int tick) const {
-    const int start = view_.startTick;
-    const int end = view_.endTick;
-    if (tick < start || tick > end)
-        return -1;
-    const int pixels = int(editRect_.right - editRect_.left) - kHalfMarkerWidth - 1;
-    if (end == start || pixels <= 0)
-        return editRect_.left + kHalfMarkerWidth;
-    const double ticksPerPixel = double(end - start) / pixels;
-    return int(std::trunc((tick - start) / ticksPerPixel)) + editRect_.left + kHalfMarkerWidth;
-}
 
 void CEditorWnd::InvalidateViewRects() {
     if (m_hWnd == nullptr)
@@ -36,6 +23,11 @@ void CEditorWnd::InvalidateViewRects() {
 
 void CEditorWnd::UpdateView() {
     if (view_.fullRedraw) {
+        // No more ticks per pixel than keep the quantize markers apart (no limit without quantize).
+        const float most = grid_.GetMaxTicksPerPixel();
+        const int width = std::max(1, int(editRect_.right - editRect_.left));
+        if (most >= 0.0f && (view_.endTick - view_.startTick) / width > most)
+            view_.endTick = view_.startTick + int(std::trunc(width * most));
         InvalidateViewRects();
         view_.fullRedraw = 0;
     }

@@ -14,26 +14,6 @@ POINT Centre(const RECT& r) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-int TickX(int tick, int start, int end) {
-    const RECT edit = LayoutRect("editWnd");
-    const double ticksPerPixel = double(end - start) / double(edit.right - edit.left - 7 - 1);
-    return int(std::trunc((tick - start) / ticksPerPixel)) + edit.left + 7;
-}
-
-// Columns of the grid area that are white from top to bottom.
-std::vector<int> WhiteColumns(const platform::Image& screen) {
-    const RECT edit = LayoutRect("editWnd");
-    std::vector<int> columns;
-    for (int x = edit.left; x < edit.right; ++x) {
-        bool white = true;
-        for (int y = edit.top; y < edit.bottom && white; ++y)
-            white = screen.ColorAt(x, y) == RGB(255, 255, 255);
-        if (white)
-            columns.push_back(x);
-    }
-    return columns;
-}
-
 class BoundEditorTest : public EditorTest {
   protected:
     void SetUp() override {
@@ -81,7 +61,9 @@ TEST_F(BoundEditorTest, BarSwitchesActAsOneChoiceOfPatternLength) {
         }
         EXPECT_EQ(instance->Setup().info.loopLength, c.loopLength) << c.shows;
         EXPECT_EQ(editor->View().startTick, 0) << c.shows;
-        EXPECT_EQ(editor->View().endTick, int(c.loopLength) - 1) << c.shows;
+        // With quantize "16" the view shows at most 96 / (14 + 3) ticks per pixel.
+        const int widest = int(std::trunc(float(editor->View().width) * (96.0f / 17.0f)));
+        EXPECT_EQ(editor->View().endTick, std::min(int(c.loopLength) - 1, widest)) << c.shows;
         EXPECT_EQ(instance->Setup().info.modified, 1u) << c.shows;
     }
 }
@@ -184,18 +166,22 @@ TEST_F(BoundEditorTest, ZoomButtonsAndTheirLimits) {
 // An opened list lies over the controls: the press that picks its item reaches no control beneath it.
 TEST_F(BoundEditorTest, AnOpenedListTakesThePressBeforeTheKnobBeneathIt) {
     const RECT box = LayoutRect("quantList");
-    Click(Centre(box));
     const RECT knob = LayoutRect("cutoffKnob");
-    // Rows open upwards, 20 pixels each: the second ("32") lies over the knob's right edge.
-    const POINT overlap{knob.right - 2, box.top - 3 * 20 + 10};
+    const int rowHeight = 20;
+    const int listTop = box.top - 4 * rowHeight; // the four rows open upwards
+    const POINT overlap{knob.right - 2, knob.bottom - 3};
+    ASSERT_GE(overlap.y, listTop) << "the test skin puts the list over the knob";
+    const int item = (overlap.y - listTop) / rowHeight;
+    ASSERT_EQ(item, 0) << "the test skin puts \"no\" over the knob";
     const int cutoff = instance->Controller().GetCutoff(0);
+    Click(Centre(box));
     Click(overlap);
-    EXPECT_TRUE(editor->Model().IsQuantizeOn());
-    EXPECT_EQ(editor->Model().GetQuantizeDivision(), 8);
+    EXPECT_FALSE(editor->Model().IsQuantizeOn());
     EXPECT_EQ(instance->Controller().GetCutoff(0), cutoff);
     Click(Centre(box));
-    Click(POINT{box.left + 2, box.top - 4 * 20 + 10});
-    EXPECT_FALSE(editor->Model().IsQuantizeOn());
+    Click(POINT{box.left + 2, listTop + rowHeight + 10});
+    EXPECT_TRUE(editor->Model().IsQuantizeOn());
+    EXPECT_EQ(editor->Model().GetQuantizeDivision(), 8);
 }
 
 TEST_F(BoundEditorTest, SelectedNotesSetTheVelocityToTheirMiddle) {

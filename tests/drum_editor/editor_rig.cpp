@@ -1,6 +1,7 @@
 // The editor tests' skin folder, pictures, instance and window (see editor_rig.h).
 #include "editor_rig.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
@@ -95,6 +96,14 @@ void RegisterLabels(HMODULE module, LabelResources& labels) {
             PackedDib(kBeatLabelSize.cx, kBeatLabelSize.cy, [c](int, int) { return c; }));
         ids.push_back(beatIds[i]);
     }
+    // The grid's note pictures (selected note, note, empty marker), 14 x 22 each.
+    const WORD noteIds[] = {678, 679, 680};
+    const COLORREF noteColours[] = {RGB(255, 128, 0), RGB(128, 64, 0), RGB(60, 60, 60)};
+    for (int i = 0; i < 3; ++i) {
+        const COLORREF c = noteColours[i];
+        labels.pictures.push_back(PackedDib(14, 22, [c](int, int) { return c; }));
+        ids.push_back(noteIds[i]);
+    }
     for (std::size_t i = 0; i < ids.size(); ++i)
         labels.entries.push_back({platform::ResourceKey(2u), platform::ResourceKey(ids[i]),
                                   labels.pictures[i].data(), labels.pictures[i].size()});
@@ -133,6 +142,7 @@ void RecordCallback(int code, HostCallbackParams*) {
 } // namespace
 
 const std::vector<SkinElement>& SkinLayout() {
+    // Sixteen grid rows of 24 pixels, taller than a note picture; no two elements overlap.
     static const std::vector<SkinElement> layout{
         {"barOne", {220, 10, 250, 30}, nullptr, {}},
         {"barTwo", {255, 10, 285, 30}, nullptr, {}},
@@ -143,32 +153,32 @@ const std::vector<SkinElement>& SkinLayout() {
         {"recSwitch", {470, 10, 500, 30}, nullptr, {}},
         {"onSwitch", {760, 10, 790, 30}, nullptr, {}},
         {"optionSwitch", {720, 10, 750, 30}, nullptr, {}},
-        {"randVolBtn", {20, 430, 50, 450}, nullptr, {}},
-        {"randRythBtn", {55, 430, 85, 450}, nullptr, {}},
-        {"zoomInBtn", {20, 460, 50, 480}, nullptr, {}},
-        {"zoomOutBtn", {55, 460, 85, 480}, nullptr, {}},
-        {"shuffleSlider", {140, 460, 300, 475}, "thumb", {10, 560, 20, 575}},
-        {"veloSlider", {320, 460, 480, 475}, "thumb", {30, 560, 40, 575}},
-        {"volumeSlider", {500, 450, 515, 590}, "thumb", {50, 560, 65, 570}},
-        {"distortionKnob", {540, 460, 564, 484}, nullptr, {}},
-        {"cutoffKnob", {600, 460, 624, 484}, nullptr, {}},
-        {"resoKnob", {660, 460, 684, 484}, nullptr, {}},
-        {"panKnob", {720, 460, 744, 484}, nullptr, {}},
-        {"pitchBtn", {540, 520, 600, 540}, "darea", {590, 520, 600, 540}},
-        {"distortionField", {540, 490, 580, 510}, nullptr, {}},
-        {"cutOffField", {600, 490, 640, 510}, nullptr, {}},
-        {"resoField", {660, 490, 700, 510}, nullptr, {}},
-        {"panField", {720, 490, 760, 510}, nullptr, {}},
-        {"volumeField", {420, 520, 460, 540}, nullptr, {}},
-        {"veloField", {320, 480, 360, 500}, nullptr, {}},
-        {"shuffleField", {140, 480, 180, 500}, nullptr, {}},
-        {"quantList", {620, 520, 680, 540}, "openR", {620, 520, 680, 540}},
-        {"drumSets", {520, 40, 700, 60}, "openR", {520, 40, 700, 60}},
-        {"trackNameWnd", {20, 100, 120, 420}, nullptr, {}},
-        {"measureNumberWnd", {140, 70, 780, 100}, nullptr, {}},
-        {"editWnd", {140, 100, 780, 420}, nullptr, {}},
+        {"randVolBtn", {20, 460, 50, 480}, nullptr, {}},
+        {"randRythBtn", {55, 460, 85, 480}, nullptr, {}},
+        {"zoomInBtn", {20, 490, 50, 510}, nullptr, {}},
+        {"zoomOutBtn", {55, 490, 85, 510}, nullptr, {}},
+        {"shuffleSlider", {140, 480, 300, 495}, "thumb", {10, 560, 20, 575}},
+        {"veloSlider", {320, 480, 480, 495}, "thumb", {30, 560, 40, 575}},
+        {"volumeSlider", {500, 475, 515, 590}, "thumb", {50, 560, 65, 570}},
+        {"distortionKnob", {540, 480, 564, 504}, nullptr, {}},
+        {"cutoffKnob", {600, 480, 624, 504}, nullptr, {}},
+        {"resoKnob", {660, 480, 684, 504}, nullptr, {}},
+        {"panKnob", {720, 480, 744, 504}, nullptr, {}},
+        {"pitchBtn", {540, 545, 600, 565}, "darea", {590, 545, 600, 565}},
+        {"distortionField", {540, 510, 580, 530}, nullptr, {}},
+        {"cutOffField", {600, 510, 640, 530}, nullptr, {}},
+        {"resoField", {660, 510, 700, 530}, nullptr, {}},
+        {"panField", {720, 510, 760, 530}, nullptr, {}},
+        {"volumeField", {420, 545, 460, 565}, nullptr, {}},
+        {"veloField", {320, 500, 360, 520}, nullptr, {}},
+        {"shuffleField", {140, 500, 180, 520}, nullptr, {}},
+        {"quantList", {620, 570, 680, 590}, "openR", {620, 570, 680, 590}},
+        {"drumSets", {520, 10, 700, 30}, "openR", {520, 10, 700, 30}},
+        {"trackNameWnd", {20, 70, 120, 454}, nullptr, {}},
+        {"measureNumberWnd", {140, 40, 780, 70}, nullptr, {}},
+        {"editWnd", {140, 70, 780, 454}, nullptr, {}},
         {"titleWnd", {10, 10, 200, 40}, nullptr, {}},
-        {"sliderWnd", {140, 425, 780, 440}, "thumb", {100, 560, 140, 575}},
+        {"sliderWnd", {140, 456, 780, 470}, "thumb", {100, 560, 140, 574}},
     };
     return layout;
 }
@@ -256,6 +266,25 @@ MessageBoxSpy::MessageBoxSpy()
 
 MessageBoxSpy::~MessageBoxSpy() {
     platform::SetMessageBoxHandler(previous_);
+}
+
+std::vector<int> WhiteColumns(const platform::Image& screen) {
+    const RECT edit = LayoutRect("editWnd");
+    std::vector<int> columns;
+    for (int x = edit.left; x < edit.right; ++x) {
+        bool white = true;
+        for (int y = edit.top; y < edit.bottom && white; ++y)
+            white = screen.ColorAt(x, y) == RGB(255, 255, 255);
+        if (white)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+int TickX(int tick, int start, int end) {
+    const RECT edit = LayoutRect("editWnd");
+    const float ticksPerPixel = float(end - start) / float(edit.right - edit.left - 7 - 1);
+    return int(std::trunc(float(tick - start) / ticksPerPixel)) + edit.left + 7;
 }
 
 std::vector<int>& TestInstance::Callbacks() {

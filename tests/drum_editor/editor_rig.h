@@ -46,6 +46,11 @@ inline constexpr SIZE kBeatLabelSize{24, 9};
 COLORREF BarLabelColour(int index);  // bar 1 .. 4
 COLORREF BeatLabelColour(int index); // 2/4, 3/4, 4/4
 
+// Columns of the grid area that are white from top to bottom: the play cursor.
+std::vector<int> WhiteColumns(const platform::Image& screen);
+// Where the grid puts a tick of the view (start, end): 7 pixels of margin, half a note picture.
+int TickX(int tick, int start, int end);
+
 // A skin folder with a background of the given size; made once per size and process.
 struct SkinFolder {
     std::filesystem::path root;

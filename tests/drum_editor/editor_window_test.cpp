@@ -10,13 +10,6 @@ using namespace editorrig;
 
 namespace {
 
-// Where the grid puts a tick of the view (start, end) in the editWnd rectangle: 7 pixels of margin.
-int TickX(int tick, int start, int end) {
-    const RECT edit = LayoutRect("editWnd");
-    const double ticksPerPixel = double(end - start) / double(edit.right - edit.left - 7 - 1);
-    return int(std::trunc((tick - start) / ticksPerPixel)) + edit.left + 7;
-}
-
 // Counts the pixels of the rectangle that differ from the picture's.
 template <typename Pixel> int Mismatches(const platform::Image& image, const RECT& rect, Pixel expected) {
     int count = 0;
@@ -103,7 +96,6 @@ TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
         const platform::Image screen = Screen();
         ASSERT_EQ(screen.width, 804);
         ASSERT_EQ(screen.height, 600);
-        const RECT edit = LayoutRect("editWnd");
         const RECT measure = LayoutRect("measureNumberWnd");
         const auto inElement = [](int x, int y) {
             for (const SkinElement& element : SkinLayout())
@@ -122,11 +114,7 @@ TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
         EXPECT_EQ(Mismatches(screen, LayoutRect("barTwo"), OffPixel), 0);
         EXPECT_EQ(Mismatches(screen, LayoutRect("playSwitch"), OffPixel), 0);
 
-        const int cursorX = TickX(0, 0, 1535);
-        EXPECT_EQ(Mismatches(screen, RECT{cursorX, edit.top, cursorX + 1, edit.bottom},
-                             [](int, int) { return RGB(255, 255, 255); }),
-                  0);
-        EXPECT_EQ(Mismatches(screen, RECT{cursorX + 1, edit.top, edit.right, edit.bottom}, OffPixel), 0);
+        EXPECT_EQ(WhiteColumns(screen), std::vector<int>{TickX(0, 0, 1535)});
 
         const int barTop = measure.top + (30 - kBarLabelSize.cy) / 2;
         const int bar = TickX(0, 0, 1535) - kBarLabelSize.cx / 2;
