@@ -104,9 +104,29 @@ void RegisterLabels(HMODULE module, LabelResources& labels) {
         labels.pictures.push_back(PackedDib(14, 22, [c](int, int) { return c; }));
         ids.push_back(noteIds[i]);
     }
+    // The menu's separator picture.
+    labels.pictures.push_back(PackedDib(53, 12, [](int, int) { return RGB(90, 90, 90); }));
+    ids.push_back(340);
     for (std::size_t i = 0; i < ids.size(); ++i)
         labels.entries.push_back({platform::ResourceKey(2u), platform::ResourceKey(ids[i]),
                                   labels.pictures[i].data(), labels.pictures[i].size()});
+    static const char kMenu[] = "POPUP Options\n"
+                                "ITEM 32855 &Load DrumKit\n"
+                                "ITEM 32856 &Save DrumKit\n"
+                                "SEPARATOR\n"
+                                "ITEM 1283 &Import Rhythm...\n"
+                                "ITEM 1284 &Export Rhythm...\n"
+                                "ITEM 32857 &Clear Rhythm\n"
+                                "SEPARATOR\n"
+                                "ITEM 32859 &Metronom\n"
+                                "SEPARATOR\n"
+                                "ITEM 57664 &About Tamboro ...\n"
+                                "END\n";
+    static const char kAbout[] = "CAPTION About Tamboro\nCONTROL 1 OK\n";
+    labels.entries.push_back(
+        {platform::ResourceKey(4u), platform::ResourceKey(684u), kMenu, sizeof kMenu - 1});
+    labels.entries.push_back(
+        {platform::ResourceKey(5u), platform::ResourceKey(112u), kAbout, sizeof kAbout - 1});
     platform::RegisterModuleResources(module, labels.entries.data(), labels.entries.size());
 }
 
