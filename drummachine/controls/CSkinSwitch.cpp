@@ -1,5 +1,5 @@
 // The skinned switch: toggles at the release that follows a press on it, wherever the release happens.
-// Editor window thread only.
+// Editor window thread; SetState from any thread.
 #include "drummachine/controls/CSkinSwitch.h"
 
 void CSkinSwitch::Paint(CDrawSurface* target, const RECT* clip) {
@@ -40,8 +40,7 @@ BOOL CSkinSwitch::OnMouseMove(UINT, CPoint point) {
 }
 
 void CSkinSwitch::SetState(BOOL on) {
-    if (pressed || state == on)
+    if (pressed || state.exchange(on) == on)
         return;
-    state = on;
     NotifyRedraw();
 }

@@ -1,6 +1,8 @@
-// A two-state skinned switch that toggles on each click (bar length, link, play and record).
-// Editor window thread only.
+// A two-state skinned switch that toggles on each click (bar length, link, play and record). Editor window
+// thread, except SetState, which the host's start and stop requests also call for the transport switches.
 #pragma once
+
+#include <atomic>
 
 #include "drummachine/controls/CSkinControl.h"
 
@@ -13,12 +15,12 @@ class CSkinSwitch : public CSkinControl {
     // Lit while on or held.
     void Paint(CDrawSurface* target, const RECT* clip) override;
 
-    // Shows program state; ignored while the user holds the switch.
+    // Shows program state; ignored while the user holds the switch. Any thread.
     void SetState(BOOL on);
     BOOL IsPressed() const { return pressed; }
 
-    BOOL state = FALSE; // read by the window after a change
+    std::atomic<BOOL> state{FALSE}; // read by the window after a change
 
   private:
-    BOOL pressed = FALSE;
+    std::atomic<BOOL> pressed{FALSE};
 };

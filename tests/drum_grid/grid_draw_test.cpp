@@ -11,33 +11,6 @@ namespace {
 
 constexpr COLORREF kBackground = RGB(0, 0, 0);
 
-class Canvas {
-  public:
-    Canvas() {
-        HDC screen = ::GetDC(nullptr);
-        surface.CreateGdi(CDC::FromHandle(screen), 800, 450);
-        ::ReleaseDC(nullptr, screen);
-        const RECT all{0, 0, 800, 450};
-        surface.FillSolid(&all, kBackground);
-    }
-    COLORREF At(int x, int y) {
-        CDC* dc = surface.GetDC();
-        const COLORREF colour = ::GetPixel(dc->m_hDC, x, y);
-        surface.ReleaseDC(dc);
-        return colour;
-    }
-    int CountNot(COLORREF colour) {
-        int count = 0;
-        CDC* dc = surface.GetDC();
-        for (int y = 0; y < 450; ++y)
-            for (int x = 0; x < 800; ++x)
-                count += ::GetPixel(dc->m_hDC, x, y) != colour;
-        surface.ReleaseDC(dc);
-        return count;
-    }
-    CDrawSurface surface;
-};
-
 // x of a tick as the grid draws it: trunc(t / ticks per pixel) from an origin that puts the view start at the
 // axis start.
 int DrawnX(const GridRig& rig, int tick) {
@@ -48,7 +21,7 @@ int DrawnX(const GridRig& rig, int tick) {
     return int(std::trunc(float(tick) / ticksPerPixel)) + origin;
 }
 
-void DrawAll(GridRig& rig, Canvas& canvas) {
+void DrawAll(GridRig& rig, TestCanvas& canvas) {
     rig.grid->Draw(&canvas.surface, &rig.rect);
 }
 
@@ -68,7 +41,7 @@ TEST_P(GridLines, BarsAlwaysBeatsOnlyWhenSixPixelsApart) {
     GridRig rig;
     rig.grid->model.SetQuantizeOn(0); // no markers over the lines
     rig.SetView(c.start, c.end);
-    Canvas canvas;
+    TestCanvas canvas;
     DrawAll(rig, canvas);
     const int y = rig.rect.top + 5;
     for (int tick : c.bars) {
@@ -91,13 +64,21 @@ const LinesCase kLines[] = {
 INSTANTIATE_TEST_SUITE_P(Zooms, GridLines, ::testing::ValuesIn(kLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GridDraw, NotesCentredOnTheirStartInTheirRowSelectedOnesInTheirOwnImage) {
-    GridRig rig;
+// The same picture whether the images and the target are GDI or DirectDraw surfaces.
+class GridDrawPaths : public ::testing::TestWithParam<bool> {
+  protected:
+    DirectDrawObject directDraw;
+    IDirectDraw4* Object() const { return GetParam() ? directDraw.Get() : nullptr; }
+};
+
+TEST_P(GridDrawPaths, NotesCentredOnTheirStartInTheirRowSelectedOnesInTheirOwnImage) {
+    ASSERT_NE(directDraw.Get(), nullptr);
+    GridRig rig(GridRig::kRect, Object());
     rig.grid->link = FALSE;
     rig.Load({{5, 384}, {9, 768}});
     rig.grid->OnLButtonDown(MK_LBUTTON | MK_CONTROL, CPoint(rig.XForTick(768), rig.RowCentreY(9)));
     rig.grid->OnLButtonUp(0, CPoint(rig.XForTick(768), rig.RowCentreY(9)));
-    Canvas canvas;
+    TestCanvas canvas(kBackground, Object());
     DrawAll(rig, canvas);
     const int y5 = rig.rect.top + 5 * 24 + 12;
     const int x384 = DrawnX(rig, 384);
@@ -112,11 +93,14 @@ TEST(GridDraw, NotesCentredOnTheirStartInTheirRowSelectedOnesInTheirOwnImage) {
     EXPECT_EQ(canvas.At(DrawnX(rig, 48), rig.rect.top + 12), kBackground);
 }
 
+INSTANTIATE_TEST_SUITE_P(Paths, GridDrawPaths, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "DirectDraw" : "Gdi"; });
+
 TEST(GridDraw, OnlyWithinTheClipWidenedByHalfAMarker) {
     GridRig rig;
     rig.grid->link = FALSE;
     rig.Load({{0, 384}, {0, 768}});
-    Canvas canvas;
+    TestCanvas canvas;
     const int x384 = DrawnX(rig, 384);
     const RECT clip{x384 - 2, rig.rect.top, x384 + 2, rig.rect.bottom};
     rig.grid->Draw(&canvas.surface, &clip);
@@ -131,13 +115,13 @@ TEST(GridDraw, TheRubberBandIsAGreenFrameWhileItIsDragged) {
     const CPoint pointer(rig.rect.left + 300, rig.rect.top + 200);
     rig.grid->OnLButtonDown(MK_LBUTTON | MK_SHIFT, anchor);
     rig.grid->OnMouseMove(MK_LBUTTON | MK_SHIFT, pointer);
-    Canvas canvas;
+    TestCanvas canvas;
     DrawAll(rig, canvas);
     EXPECT_EQ(canvas.At(anchor.x, anchor.y), kRubberBandColour);
     EXPECT_EQ(canvas.At(pointer.x - 1, pointer.y - 1), kRubberBandColour);
     EXPECT_EQ(canvas.At(anchor.x + 1, anchor.y + 1), kBackground);
     rig.grid->OnLButtonUp(0, pointer);
-    Canvas after;
+    TestCanvas after;
     DrawAll(rig, after);
     EXPECT_EQ(after.At(anchor.x, anchor.y), kBackground);
 }
@@ -146,7 +130,7 @@ TEST(GridDraw, AViewWithoutLengthDrawsNothing) {
     GridRig rig;
     rig.Load({{0, 0}});
     rig.SetView(0, 0);
-    Canvas canvas;
+    TestCanvas canvas;
     DrawAll(rig, canvas);
     EXPECT_EQ(canvas.CountNot(kBackground), 0);
 }

@@ -117,16 +117,59 @@ int TestWindow::TakeSelectionMessages() {
     return count;
 }
 
+DirectDrawObject::DirectDrawObject() {
+    IDirectDraw* first = nullptr;
+    if (DirectDrawCreate(nullptr, &first, nullptr) != DD_OK || first == nullptr)
+        return;
+    first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&object_));
+    first->Release();
+    if (object_ != nullptr)
+        object_->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+}
+
+DirectDrawObject::~DirectDrawObject() {
+    if (object_ != nullptr)
+        object_->Release();
+}
+
+TestCanvas::TestCanvas(COLORREF fill, IDirectDraw4* directDraw) {
+    if (directDraw != nullptr) {
+        surface.CreateDirectDraw(directDraw, 800, 450);
+    } else {
+        HDC screen = ::GetDC(nullptr);
+        surface.CreateGdi(CDC::FromHandle(screen), 800, 450);
+        ::ReleaseDC(nullptr, screen);
+    }
+    Fill(RECT{0, 0, 800, 450}, fill);
+}
+
+COLORREF TestCanvas::At(int x, int y) {
+    CDC* dc = surface.GetDC();
+    const COLORREF colour = ::GetPixel(dc->m_hDC, x, y);
+    surface.ReleaseDC(dc);
+    return colour;
+}
+
+int TestCanvas::CountNot(COLORREF colour) {
+    int count = 0;
+    CDC* dc = surface.GetDC();
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 800; ++x)
+            count += ::GetPixel(dc->m_hDC, x, y) != colour;
+    surface.ReleaseDC(dc);
+    return count;
+}
+
 void PrintTo(const Note& note, std::ostream* out) {
     *out << "{row " << note.row << ", " << note.start << "}";
 }
 
-GridRig::GridRig(const RECT& gridRect)
+GridRig::GridRig(const RECT& gridRect, IDirectDraw4* directDraw)
     : rect(gridRect), state(std::make_unique<SetupState>()), engine(std::make_unique<DivoDavuza>()),
       grid(std::make_unique<CPatternGrid>()) {
     engine->setup = state.get();
     engine->InitSetup(kMaxSplits, ENGINE_MODE_DRUMS);
-    grid->Init(&window, &rect, &window, &view, nullptr);
+    grid->Init(&window, &rect, &window, &view, directDraw);
     grid->fixedLength = TRUE;
     grid->SetLastTick(1535);
     Load({});

@@ -42,6 +42,30 @@ class TestWindow : public CWnd {
     int TakeSelectionMessages(); // selection messages posted since the last call
 };
 
+// A DirectDraw object for the grid's images and the canvas, released with this.
+class DirectDrawObject {
+  public:
+    DirectDrawObject();
+    ~DirectDrawObject();
+    DirectDrawObject(const DirectDrawObject&) = delete;
+    DirectDrawObject& operator=(const DirectDrawObject&) = delete;
+    IDirectDraw4* Get() const { return object_; }
+
+  private:
+    IDirectDraw4* object_ = nullptr;
+};
+
+// An 800 x 450 drawing surface (GDI, or DirectDraw when an object is given), filled with one colour, whose
+// pixels the tests read.
+class TestCanvas {
+  public:
+    explicit TestCanvas(COLORREF fill = RGB(0, 0, 0), IDirectDraw4* directDraw = nullptr);
+    void Fill(const RECT& rect, COLORREF colour) { surface.FillSolid(&rect, colour); }
+    COLORREF At(int x, int y);
+    int CountNot(COLORREF colour); // pixels of another colour
+    CDrawSurface surface;
+};
+
 struct Note {
     int row;
     int start;
@@ -54,7 +78,7 @@ class GridRig {
     // The grid area; 24-pixel rows, an input axis of 768 pixels and a drawn axis of 767.
     static constexpr RECT kRect{10, 30, 10 + 775, 30 + 16 * 24};
 
-    explicit GridRig(const RECT& rect = kRect);
+    explicit GridRig(const RECT& rect = kRect, IDirectDraw4* directDraw = nullptr);
     ~GridRig();
     GridRig(const GridRig&) = delete;
     GridRig& operator=(const GridRig&) = delete;
