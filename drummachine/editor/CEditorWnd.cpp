@@ -37,6 +37,7 @@ CEditorWnd::CEditorWnd(CInstanceController* controller, SetupState* setup, HWND 
 CEditorWnd::~CEditorWnd() {
     if (m_hWnd != nullptr)
         DestroyWindow();
+    scrollBar_.reset();
     grid_.model.RemoveListener(this);
     grid_.model.SetNotifyWindow(nullptr);
 }
@@ -96,6 +97,8 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
         return;
     setup_ = setup;
     grid_.SetInstance(setup);
+    if (scrollBar_)
+        scrollBar_->SetRangeInt(0, grid_.GetTickRange());
     UpdateView();
     if (setup != nullptr) {
         ShowDrumSetOf(*setup);
@@ -169,6 +172,10 @@ void CEditorWnd::SetPatternLength(int lastTick) {
     grid_.SetLastTick(lastTick);
     view_.startTick = 0;
     view_.endTick = grid_.GetTickRange();
+    if (scrollBar_) {
+        scrollBar_->SetRangeInt(0, grid_.GetTickRange());
+        scrollBar_->SetValueInt(0, grid_.GetTickRange());
+    }
     UpdateView();
 }
 

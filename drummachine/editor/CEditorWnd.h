@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "drummachine/controls/IControlListener.h"
 #include "drummachine/graphics/CDrawSurface.h"
 #include "drummachine/grid/CPatternGrid.h"
+#include "drummachine/grid/CSkinScrollBar.h"
 #include "drummachine/menu/OptionsMenu.h"
 #include "drummachine/pattern/CPatternModel.h"
 #include "drummachine/pattern/IPatternListener.h"
@@ -232,6 +234,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     CSkinSwitch playSwitch_;
     CSkinSwitch recSwitch_;
     ViewRange view_;
+    std::unique_ptr<CSkinScrollBar> scrollBar_;
     std::atomic<int> playCursorX_{0};
     std::atomic<int> playCursorTick_{0};
     std::atomic<int> cursorActive_{0};

@@ -120,6 +120,10 @@ void CEditorWnd::ControlChanged(CSkinControl* control, int code) {
         UpdateView();
     }
     CopyToField(control);
+    if (control == scrollBar_.get()) {
+        InvalidateViewRects();
+        view_.fullRedraw = 0;
+    }
     if (m_hWnd != nullptr)
         InvalidateRect(control->GetRect(), TRUE);
 }
@@ -128,7 +132,10 @@ void CEditorWnd::ControlChanged(CSkinControl* control, int code) {
 void CEditorWnd::ActOnControl(CSkinControl* control) {
     const int split = selectedSplit_;
     CInstanceController* c = controller_;
-    if (control == &nameList_) {
+    if (control == scrollBar_.get()) {
+        InvalidateViewRects();
+        view_.fullRedraw = 0;
+    } else if (control == &nameList_) {
         if (nameList_.selection != -1)
             SelectSplitAndPlay(nameList_.selection);
     } else if (control == &barOne_) {
@@ -296,5 +303,7 @@ void CEditorWnd::ShowOptionsMenu(int x, int y) {
 }
 
 void CEditorWnd::OnPatternChanged() {
+    if (scrollBar_)
+        scrollBar_->SetRangeInt(0, grid_.GetTickRange());
     UpdateView();
 }

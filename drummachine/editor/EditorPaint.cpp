@@ -74,6 +74,8 @@ void CEditorWnd::OnPaint() {
         grid_.Draw(&backBuffer_, &gridPart);
         PaintPlayCursor();
     }
+    if (scrollBar_)
+        scrollBar_->Paint(&backBuffer_, &dirty);
     // The drop lists come last and so lie over everything else when opened.
     CSkinControl* const controls[] = {
         &nameList_,   &barOne_,      &barTwo_,        &barFour_,         &linkSwitch_,   &playSwitch_,

@@ -39,6 +39,9 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     view_.startTick = 0;
     view_.endTick = grid_.GetTickRange();
     view_.fullRedraw = 1;
+    scrollBar_ = std::make_unique<CSkinScrollBar>(FALSE);
+    InitSkinControl(*scrollBar_, "sliderWnd", "thumb");
+    scrollBar_->BindView(&view_, grid_.GetTickRange(), 0);
     UpdateView();
 
     const int lastTick = grid_.GetLastTick();

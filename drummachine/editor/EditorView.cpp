@@ -28,6 +28,8 @@ void CEditorWnd::UpdateView() {
         const int width = std::max(1, int(editRect_.right - editRect_.left));
         if (most >= 0.0f && (view_.endTick - view_.startTick) / width > most)
             view_.endTick = view_.startTick + int(std::trunc(width * most));
+        if (scrollBar_)
+            scrollBar_->SyncFromView();
         InvalidateViewRects();
         view_.fullRedraw = 0;
     }

@@ -130,37 +130,33 @@ TEST_F(BoundEditorTest, FocusIsToldToTheHost) {
     EXPECT_EQ(TestInstance::Callbacks(), (std::vector<int>{SYNCB_GOT_FOCUS, SYNCB_LOST_FOCUS}));
 }
 
-// Zooming in keeps the play cursor's place when it is in view, else takes the middle half; zooming out
-// doubles the span around the middle; the span never reaches 0 and never grows without end.
-TEST_F(BoundEditorTest, ZoomButtonsAndTheirLimits) {
-    const POINT in = Centre(LayoutRect("zoomInBtn"));
-    const POINT out = Centre(LayoutRect("zoomOutBtn"));
-    // The cursor stands at tick 0, at the grid's left margin.
-    const int cursorX = editor->PlayCursorX();
-    const int width = editor->View().width;
-    Click(in);
-    EXPECT_EQ(editor->View().startTick,
-              int(std::trunc(0 - double(cursorX - editor->View().x) * 1535 * 0.5 / width)));
-    EXPECT_EQ(editor->View().endTick - editor->View().startTick, 1535 / 2);
-
-    Click(Centre(LayoutRect("barOne")));
-    Click(Centre(LayoutRect("barTwo")));
-    Click(Centre(LayoutRect("barOne")));
-    const int before = editor->View().startTick;
-    Click(out);
-    EXPECT_EQ(editor->View().startTick, before - 1535 / 2);
-    EXPECT_EQ(editor->View().endTick - editor->View().startTick, 2 * 1535);
-
+// Zooming in keeps the play cursor's place (here at tick 0, so the view starts at 0) and halves the span;
+// zooming out doubles it around the middle; the scroll bar keeps the view inside the pattern; the span never
+// reaches 0.
+TEST_F(BoundEditorTest, ZoomButtonsHalveAndDoubleTheSpanWithinThePattern) {
+    struct Case {
+        const char* shows;
+        std::vector<const char*> clicks;
+        int start, end;
+    } cases[] = {
+        {"in once", {"zoomInBtn"}, 0, 1535 / 2},
+        {"in twice", {"zoomInBtn", "zoomInBtn"}, 0, 1535 / 2 / 2},
+        {"in twice, out once", {"zoomInBtn", "zoomInBtn", "zoomOutBtn"}, 0, 2 * (1535 / 2 / 2)},
+        {"out from the whole pattern", {"zoomOutBtn"}, 0, 1535},
+    };
+    for (const Case& c : cases) {
+        Click(Centre(LayoutRect("barTwo")));
+        Click(Centre(LayoutRect("barOne")));
+        ASSERT_EQ(editor->View().endTick, 1535) << c.shows;
+        for (const char* click : c.clicks)
+            Click(Centre(LayoutRect(click)));
+        EXPECT_EQ(editor->View().startTick, c.start) << c.shows;
+        EXPECT_EQ(editor->View().endTick, c.end) << c.shows;
+    }
     for (int i = 0; i < 30; ++i)
-        Click(in);
-    const int narrowest = editor->View().endTick - editor->View().startTick;
-    EXPECT_GE(narrowest, width / 8);
-    for (int i = 0; i < 40; ++i)
-        Click(out);
-    const int widest = editor->View().endTick - editor->View().startTick;
-    EXPECT_GT(widest, 0);
-    EXPECT_LE(widest, 64 * 6144);
-    Screen(); // paints the zoomed-out view without trouble
+        Click(Centre(LayoutRect("zoomInBtn")));
+    EXPECT_GE(editor->View().endTick - editor->View().startTick, editor->View().width / 8);
+    Screen();
 }
 
 // An opened list lies over the controls: the press that picks its item reaches no control beneath it.
