@@ -211,26 +211,24 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
 
 // A slider or knob shows its value in its field, which then asks for its own redraw.
 void CEditorWnd::CopyToField(CSkinControl* control) {
-    CValueField* field = nullptr;
-    float value = 0.0f;
+    const auto show = [](CValueField& field, float value) {
+        field.displayed = field.DisplayFromValue(value);
+        field.NotifyRedraw();
+    };
     if (control == &shuffleSlider_)
-        field = &shuffleField_, value = float(shuffleSlider_.value);
+        show(shuffleField_, float(shuffleSlider_.value));
     else if (control == &veloSlider_)
-        field = &veloField_, value = float(veloSlider_.value);
+        show(veloField_, float(veloSlider_.value));
     else if (control == &volumeSlider_)
-        field = &volumeField_, value = float(volumeSlider_.value);
+        show(volumeField_, float(volumeSlider_.value));
     else if (control == &distortionKnob_)
-        field = &distortionField_, value = distortionKnob_.value;
+        show(distortionField_, distortionKnob_.value);
     else if (control == &cutoffKnob_)
-        field = &cutOffField_, value = cutoffKnob_.value;
+        show(cutOffField_, cutoffKnob_.value);
     else if (control == &resoKnob_)
-        field = &resoField_, value = resoKnob_.value;
+        show(resoField_, resoKnob_.value);
     else if (control == &panKnob_)
-        field = &panField_, value = panKnob_.value;
-    if (field == nullptr)
-        return;
-    field->displayed = field->DisplayFromValue(value);
-    field->NotifyRedraw();
+        show(panField_, panKnob_.value);
 }
 
 // The three bar switches act as one choice: one of them is always on.

@@ -68,6 +68,44 @@ TEST_F(BoundEditorTest, BarSwitchesActAsOneChoiceOfPatternLength) {
     }
 }
 
+// Dragging a knob or slider writes the selected split's parameter and marks the setup changed; refreshing
+// the controls for another split writes nothing.
+TEST_F(BoundEditorTest, KnobsAndSlidersWriteTheSelectedSplit) {
+    const RECT names = LayoutRect("trackNameWnd");
+    Click(POINT{names.left + 5, names.top + 24 * 5 + 12});
+    EXPECT_EQ(editor->SelectedSplit(), 5);
+    CInstanceController& controller = instance->Controller();
+    instance->Setup().info.modified = 0;
+    editor->SelectSplit(3);
+    EXPECT_EQ(editor->SelectedSplit(), 3);
+    EXPECT_EQ(instance->Setup().info.modified, 0u);
+
+    struct Case {
+        const char* control;
+        POINT drag;
+        int (*read)(CInstanceController&);
+    } cases[] = {
+        {"panKnob", {0, -10}, [](CInstanceController& c) { return c.GetPan(3); }},
+        {"volumeSlider", {0, 30}, [](CInstanceController& c) { return c.GetVolume(3); }},
+    };
+    for (const Case& c : cases) {
+        const int before = c.read(controller);
+        const int untouched = c.read == cases[0].read ? controller.GetPan(4) : controller.GetVolume(4);
+        const POINT from = ToScreen(Centre(LayoutRect(c.control)));
+        const POINT to{from.x + c.drag.x, from.y + c.drag.y};
+        platform::InjectMouseMove(from);
+        platform::InjectMouseButton(platform::MouseButton::Left, true, from);
+        platform::InjectMouseMove(POINT{from.x + c.drag.x / 2, from.y + c.drag.y / 2});
+        platform::InjectMouseMove(to);
+        platform::InjectMouseButton(platform::MouseButton::Left, false, to);
+        platform::PumpMessages();
+        EXPECT_NE(c.read(controller), before) << c.control;
+        EXPECT_EQ(c.read == cases[0].read ? controller.GetPan(4) : controller.GetVolume(4), untouched)
+            << c.control;
+        EXPECT_EQ(instance->Setup().info.modified, 1u) << c.control;
+    }
+}
+
 TEST_F(BoundEditorTest, TransportKeysPlayRecordAndStop) {
     struct Press {
         UINT key;

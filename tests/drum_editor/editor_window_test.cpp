@@ -35,15 +35,19 @@ TEST_F(EditorTest, LayoutValuesReadAsRectangles) {
     }
 }
 
+// The window takes the background's size; the back buffer covers the client area as created and a larger
+// background too, so that the whole window is painted.
 TEST_F(EditorTest, WindowTakesTheBackgroundsSizeCentredOnTheDesktop) {
     struct Case {
         const char* shows;
         SIZE background;
         bool directDraw;
+        SIZE backBuffer;
     } cases[] = {
-        {"the full-size skin through GDI", {804, 600}, false},
-        {"the full-size skin through DirectDraw", {804, 600}, true},
-        {"a smaller skin through GDI", {700, 500}, false},
+        {"the full-size skin through GDI", {804, 600}, false, {804, 600}},
+        {"the full-size skin through DirectDraw", {804, 600}, true, {804, 600}},
+        {"a smaller skin through GDI", {700, 500}, false, {804, 600}},
+        {"a larger skin through DirectDraw", {900, 650}, true, {900, 650}},
     };
     for (const Case& c : cases) {
         OpenEditor(c.directDraw, c.background);
@@ -57,8 +61,12 @@ TEST_F(EditorTest, WindowTakesTheBackgroundsSizeCentredOnTheDesktop) {
         EXPECT_EQ(frame.top, top) << c.shows;
         EXPECT_EQ(frame.right, left + c.background.cx) << c.shows;
         EXPECT_EQ(frame.bottom, top + c.background.cy) << c.shows;
-        EXPECT_EQ(editor->BackBuffer().GetWidth(), 804) << c.shows;
-        EXPECT_EQ(editor->BackBuffer().GetHeight(), 600) << c.shows;
+        EXPECT_EQ(editor->BackBuffer().GetWidth(), c.backBuffer.cx) << c.shows;
+        EXPECT_EQ(editor->BackBuffer().GetHeight(), c.backBuffer.cy) << c.shows;
+        const platform::Image screen = Screen();
+        const int right = c.background.cx - 1;
+        const int bottom = c.background.cy - 1;
+        EXPECT_EQ(screen.ColorAt(right, bottom), OffPixel(right, bottom)) << c.shows;
         EXPECT_TRUE(spy.boxes.empty()) << c.shows;
         TearDown();
     }
