@@ -190,6 +190,10 @@ TEST_F(BoundEditorTest, ZoomButtonsHalveAndDoubleTheSpanWithinThePattern) {
             Click(Centre(LayoutRect(click)));
         EXPECT_EQ(editor->View().startTick, c.start) << c.shows;
         EXPECT_EQ(editor->View().endTick, c.end) << c.shows;
+        Screen();
+        EXPECT_EQ(editor->View().paintedStartTick, c.start) << c.shows;
+        EXPECT_EQ(editor->View().paintedEndTick, c.end) << c.shows;
+        EXPECT_EQ(editor->View().fullRedraw, 0) << c.shows;
     }
     for (int i = 0; i < 30; ++i)
         Click(Centre(LayoutRect("zoomInBtn")));
@@ -236,6 +240,25 @@ TEST_F(BoundEditorTest, SelectedNotesSetTheVelocityToTheirMiddle) {
         EXPECT_EQ(editor->ShownVelocity(), c.shown) << int(c.first) << "/" << int(c.second);
         EXPECT_EQ(editor->GridVelocity(), 64) << "new notes keep the velocity the user chose";
         model.DeleteSelection();
+    }
+}
+
+// A double click on the grid paints a note with its first press and erases it with the second; while the
+// host plays the instance the second press does not reach the grid, and the note stays.
+TEST_F(BoundEditorTest, DoubleClicksReachTheGridOnlyWhileTheHostIsNotPlaying) {
+    const RECT grid = LayoutRect("editWnd");
+    const POINT at = ToScreen(POINT{TickX(384, 0, 1535), grid.top + 24 * 2 + 12});
+    Click(Centre(LayoutRect("linkSwitch"))); // edits in this bar only
+    for (bool hostPlaying : {false, true}) {
+        if (hostPlaying)
+            editor->OnHostStart(&instance->Setup());
+        for (int i = 0; i < 2; ++i) {
+            platform::InjectMouseMove(at);
+            platform::InjectMouseButton(platform::MouseButton::Left, true, at);
+            platform::InjectMouseButton(platform::MouseButton::Left, false, at);
+        }
+        platform::PumpMessages();
+        EXPECT_EQ(editor->Model().GetRow(2).size(), hostPlaying ? 1u : 0u) << "host playing " << hostPlaying;
     }
 }
 
