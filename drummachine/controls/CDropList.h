@@ -30,10 +30,8 @@ class CDropList : public CSkinControl {
     void SetTitle(const char* text);
 
     int GetCount() const { return count; }
-    const std::string& GetText(int index) const { return texts[std::size_t(index)]; }
     const std::string& GetTitle() const { return title; }
     BOOL IsOpen() const { return isOpen; }
-    BOOL IsPressed() const { return pressed; }
     int GetHighlight() const { return highlight; }
     const RECT& GetOpenRect() const { return openRect; }
 

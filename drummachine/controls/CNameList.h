@@ -25,10 +25,7 @@ class CNameList : public CSkinControl {
     // Ignored for an index that is not a row.
     void SetSelection(int index);
 
-    int GetCount() const { return count; }
     int GetRowHeight() const { return rowHeight; }
-    const std::string& GetText(int index) const { return texts[std::size_t(index)]; }
-    BOOL IsPressed() const { return pressed; }
 
     int selection = 0; // read by the window after a change
 

@@ -12,9 +12,6 @@ class CSkinButton : public CSkinControl {
     BOOL OnMouseMove(UINT flags, CPoint point) override;
     void Paint(CDrawSurface* target, const RECT* clip) override;
 
-    BOOL IsPressed() const { return pressed; }
-    BOOL IsLit() const { return lit; }
-
   private:
     BOOL pressed = FALSE;
     BOOL lit = FALSE; // drawn pressed: held with the pointer over it

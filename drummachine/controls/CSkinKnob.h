@@ -24,11 +24,7 @@ class CSkinKnob : public CSkinControl {
     // FALSE (nothing changes) outside the range.
     BOOL SetValue(float value);
 
-    float GetMinimum() const { return minimum; }
-    float GetMaximum() const { return maximum; }
-    float GetDefault() const { return defaultValue; }
     float GetAngle() const { return angle; }
-    BOOL IsDragging() const { return dragging; }
 
     float value = 0.0f; // read by the window after a change
 

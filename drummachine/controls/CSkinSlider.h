@@ -20,11 +20,8 @@ class CSkinSlider : public CSkinControl {
     // FALSE (nothing changes) outside the range.
     BOOL SetValue(int value);
 
-    int GetMinimum() const { return minimum; }
-    int GetMaximum() const { return maximum; }
     int GetThumbX() const { return thumbX; }
     int GetThumbY() const { return thumbY; }
-    BOOL IsDragging() const { return dragging; }
 
     int value = 0; // read by the window after a change
 

@@ -17,7 +17,6 @@ class CSkinSwitch : public CSkinControl {
 
     // Shows program state; ignored while the user holds the switch. Any thread.
     void SetState(BOOL on);
-    BOOL IsPressed() const { return pressed; }
 
     std::atomic<BOOL> state{FALSE}; // read by the window after a change
 

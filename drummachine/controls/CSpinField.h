@@ -18,9 +18,6 @@ class CSpinField : public CValueField {
     // Shows a value; only a redraw is reported.
     void SetValue(float value);
 
-    BOOL IsUpPressed() const { return upPressed; }
-    BOOL IsDownPressed() const { return downPressed; }
-
   private:
     BOOL upPressed = FALSE;
     BOOL downPressed = FALSE;

@@ -158,4 +158,111 @@ TEST_P(ControlWithoutArea, TakesNoMouseMessageAndDrawsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryControl, ControlWithoutArea, testing::ValuesIn(WithoutAreaCases()), RowName());
 
+// Listeners are told from inside the control's operation, after its state changed: what a listener reads
+// at each notification.
+struct ObservedCase {
+    const char* name;
+    std::function<std::unique_ptr<CSkinControl>(CDrawSurface& off, CDrawSurface& on)> make;
+    std::function<int(CSkinControl&)> read;
+    std::vector<Step> steps;
+    std::vector<int> seen;
+};
+
+class ReadingListener : public IControlListener {
+  public:
+    explicit ReadingListener(std::function<int(CSkinControl&)> read) : read_(std::move(read)) {}
+    void ControlChanged(CSkinControl* control, int) override { seen.push_back(read_(*control)); }
+    std::vector<int> seen;
+
+  private:
+    std::function<int(CSkinControl&)> read_;
+};
+
+template <class Control, class... Arguments>
+std::unique_ptr<Control> Placed(CDrawSurface& off, CDrawSurface& on, RECT rect, const RECT* second,
+                                Arguments... arguments) {
+    auto control = std::make_unique<Control>(arguments...);
+    control->Init(&off, &on, nullptr, nullptr, nullptr, &rect, second);
+    return control;
+}
+
+const RECT kThumb{150, 100, 160, 110};
+const RECT kRowPicture{130, 140, 190, 152};
+const RECT kUpDown{90, 130, 100, 150};
+
+const ObservedCase kObservedCases[] = {
+    {"SwitchState",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         return Placed<CSkinSwitch>(off, on, {20, 20, 40, 30}, nullptr);
+     },
+     [](CSkinControl& c) { return int(static_cast<CSkinSwitch&>(c).state); },
+     {Press(25, 25), Release(25, 25), Press(25, 25), Release(25, 25)},
+     {0, 1, 1, 0}},
+    {"SliderValue",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         auto slider = Placed<CSkinSlider>(off, on, {10, 50, 110, 60}, &kThumb, TRUE);
+         slider->SetRange(1, 127);
+         slider->SetValue(64);
+         return slider;
+     },
+     [](CSkinControl& c) { return static_cast<CSkinSlider&>(c).value; },
+     {Press(90, 55), Press(20, 55)},
+     {78, 64}},
+    {"KnobValue",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         auto knob = Placed<CSkinKnob>(off, on, {20, 100, 44, 124}, nullptr);
+         knob->SetRange(0, 800, 400);
+         knob->SetValue(400);
+         return knob;
+     },
+     [](CSkinControl& c) { return int(static_cast<CSkinKnob&>(c).value); },
+     {Press(40, 112), Drag(45, 112), DoubleClick(40, 112)},
+     {400, 429, 400, 400}},
+    {"SpinFieldNumber",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         auto spin = Placed<CSpinField>(off, on, {60, 130, 87, 150}, &kUpDown);
+         spin->displayMin = -24;
+         spin->displayMax = 24;
+         spin->valueMin = -24;
+         spin->valueMax = 24;
+         return spin;
+     },
+     [](CSkinControl& c) { return static_cast<CSpinField&>(c).displayed; },
+     {Press(95, 132), Release(95, 132), Press(95, 145)},
+     {1, 1, 1, 0, 0}},
+    {"DropListSelection",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         auto list = Placed<CDropList>(off, on, {40, 70, 100, 82}, &kRowPicture);
+         const char* items[] = {"no", "32", "16", "8"};
+         list->SetItems(4, items, TRUE);
+         return list;
+     },
+     [](CSkinControl& c) { return static_cast<CDropList&>(c).selection; },
+     {Press(50, 75), Release(50, 75), Press(50, 110)},
+     {0, 2}},
+    {"NameListSelection",
+     [](CDrawSurface& off, CDrawSurface& on) {
+         auto list = Placed<CNameList>(off, on, {140, 0, 200, 64}, nullptr);
+         const char* names[] = {"Kick", "Snare", "Hat", "Clap"};
+         list->SetItems(4, names);
+         return list;
+     },
+     [](CSkinControl& c) { return static_cast<CNameList&>(c).selection; },
+     {Press(150, 20), Drag(150, 40), Release(150, 40)},
+     {1, 2, 2}},
+};
+
+class ListenerSeesNewState : public SkinTest, public testing::WithParamInterface<ObservedCase> {};
+
+TEST_P(ListenerSeesNewState, AtEveryNotification) {
+    const ObservedCase& c = GetParam();
+    std::unique_ptr<CSkinControl> control = c.make(off, on);
+    ReadingListener reader(c.read);
+    control->AddListener(&reader);
+    Run(*control, c.steps);
+    EXPECT_EQ(reader.seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, ListenerSeesNewState, testing::ValuesIn(kObservedCases), RowName());
+
 } // namespace

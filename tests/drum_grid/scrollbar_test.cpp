@@ -357,6 +357,24 @@ TEST(ScrollBarPaint, AClipBesideTheBarDrawsNothing) {
     EXPECT_EQ(target.CountNot(RGB(0, 0, 0)), 0);
 }
 
+TEST(ScrollBarVertical, RunsAlongYOverTheViewsFloatsSecondAsStartFirstAsEnd) {
+    CSkinScrollBar bar(TRUE);
+    const RECT rect{20, 100, 32, 300};
+    bar.Init(nullptr, nullptr, nullptr, nullptr, nullptr, &rect, nullptr);
+    ViewRange view;
+    view.second = 500.0f;
+    view.first = 1000.0f;
+    bar.BindView(&view, 2000, 0);
+    EXPECT_EQ(bar.GetThumbPosition(), 150);
+    EXPECT_EQ(bar.GetThumbLength(), 50);
+    EXPECT_TRUE(bar.OnLButtonDown(MK_LBUTTON, CPoint(26, 170)));
+    bar.OnMouseMove(MK_LBUTTON, CPoint(500, 190));
+    bar.OnLButtonUp(0, CPoint(500, 190));
+    EXPECT_FLOAT_EQ(view.second, 700.0f);
+    EXPECT_FLOAT_EQ(view.first, 1200.0f);
+    EXPECT_EQ(view.startTick, 0) << "the tick fields belong to a horizontal bar";
+}
+
 TEST(ScrollBarDegenerate, AnEmptyRangeGivesTheThumbTheWholeTrack) {
     BarRig rig;
     rig.bar.SetRangeInt(0, 0);
