@@ -1,5 +1,5 @@
-// The editor window's creation, its binding to an instance, the play cursor the host moves and files dropped
-// on it. Window thread; the host hooks run on the host's thread (see the header).
+// The editor window's construction and class, its binding to an instance, the play cursor the host moves and
+// files dropped on it. Window thread; the host hooks run on the host's thread (see the header).
 #include "drummachine/editor/CEditorWnd.h"
 
 #include <algorithm>
@@ -16,7 +16,6 @@ constexpr int kWindowX = 5;
 constexpr int kWindowY = 62;
 constexpr int kWindowWidth = 804;
 constexpr int kWindowHeight = 600;
-constexpr int kOneBarLastTick = 1535;
 
 // The row of a point inside a 16-row rectangle; a rectangle under 16 pixels high still has rows 1 pixel high.
 int RowIn(const RECT& rect, int y) {
@@ -32,12 +31,15 @@ bool Contains(const RECT& rect, int x, int y) {
 
 CEditorWnd::CEditorWnd(CInstanceController* controller, SetupState* setup, HWND parent,
                        IDirectDraw4* directDraw)
-    : controller_(controller), setup_(setup), parent_(parent), directDraw_(directDraw),
-      gdiMode_(directDraw == nullptr) {}
+    : controller_(controller), setup_(setup), parent_(parent), gdiMode_(directDraw == nullptr ? 1 : 0),
+      directDraw_(directDraw) {}
 
 CEditorWnd::~CEditorWnd() {
     if (m_hWnd != nullptr)
         DestroyWindow();
+    scrollBar_.reset();
+    grid_.model.RemoveListener(this);
+    grid_.model.SetNotifyWindow(nullptr);
 }
 
 BOOL CEditorWnd::Create() {
@@ -58,41 +60,34 @@ BOOL CEditorWnd::Create() {
                     kWindowWidth, kWindowHeight, parent_, nullptr);
 }
 
-int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
-    if (CWnd::OnCreate(create) == -1)
-        return -1;
-    if (CPulsatronApp* app = CPulsatronApp::Current()) {
-        app->ReadSkinRect("trackNameWnd", "bbox", nameListRect_);
-        app->ReadSkinRect("measureNumberWnd", "bbox", measureRect_);
-        app->ReadSkinRect("editWnd", "bbox", editRect_);
-        app->ReadSkinRect("titleWnd", "bbox", titleRect_);
-    }
-    model_.SetController(controller_);
-    model_.SetNotifyWindow(m_hWnd);
-    lastTick_ = kOneBarLastTick;
-    viewStartTick_ = 0;
-    viewEndTick_ = lastTick_;
-    FillDrumSetsList();
-    playCursorX_ = editRect_.left;
-    created_ = 1;
-    return 0;
-}
-
 LRESULT CEditorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETUP_RELOADED) {
+    switch (message) {
+    case WM_SETUP_RELOADED:
         if (setup_ != nullptr && reinterpret_cast<SetupState*>(lParam) == setup_) {
-            model_.Attach(setup_);
+            grid_.SetInstance(setup_);
             RefreshSplitControls(selectedSplit_);
-            Invalidate(FALSE);
+            Invalidate(TRUE);
         }
         return 0;
+    case WM_HOST_TRANSPORT:
+        OnHostTransport();
+        return 0;
+    case WM_PATTERN_SELECTION:
+        OnSelectionChanged();
+        return 0;
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CEditorWnd::HostNotify(int code) {
+    if (controller_ != nullptr)
+        controller_->Notify(code);
 }
 
 void CEditorWnd::AttachController(CInstanceController* controller) {
     controller_ = controller;
-    model_.SetController(controller);
+    grid_.model.SetController(controller);
     if (controller != nullptr && m_hWnd != nullptr && ::GetFocus() == m_hWnd)
         controller->Notify(SYNCB_GOT_FOCUS);
 }
@@ -101,13 +96,15 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
     if (setup == setup_)
         return;
     setup_ = setup;
-    model_.Attach(setup);
-    viewStartTick_ = 0;
-    viewEndTick_ = lastTick_;
+    grid_.SetInstance(setup);
+    if (scrollBar_)
+        scrollBar_->SetRangeInt(0, grid_.GetTickRange());
+    UpdateView();
     if (setup != nullptr) {
         ShowDrumSetOf(*setup);
         if (controller_ != nullptr && setup->info.modified == 0) {
-            // A new instance, or one whose kit was just loaded: its kit comes from the setups list.
+            // A new instance, or one whose kit was just loaded: its kit comes from the setups list. The index
+            // comes from stored state, so it is checked against the list.
             const LONG index = setup->info.setupListIndex;
             CPulsatronApp* app = CPulsatronApp::Current();
             if (index != -1) {
@@ -116,12 +113,25 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
             } else {
                 controller_->LoadSetup(setup->setupName);
             }
-            model_.Attach(setup); // the kit load may have changed the splits' keys
+            grid_.SetInstance(setup); // the kit load may have changed the splits' keys
         }
     }
+    GiveSplitNames();
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)
-        Invalidate(FALSE);
+        Invalidate(TRUE);
+}
+
+// The name list shows the bound setup's split names; with none bound it shows none.
+void CEditorWnd::GiveSplitNames() {
+    if (setup_ == nullptr) {
+        nameList_.ClearItems();
+        return;
+    }
+    const char* names[kSplitRows];
+    for (int i = 0; i < kSplitRows; ++i)
+        names[i] = setup_->splits[i].name;
+    nameList_.SetItems(kSplitRows, names);
 }
 
 void CEditorWnd::OnSetupReplaced(SetupState* setup) {
@@ -129,40 +139,68 @@ void CEditorWnd::OnSetupReplaced(SetupState* setup) {
         PostMessage(WM_SETUP_RELOADED, 0, reinterpret_cast<LPARAM>(setup));
 }
 
-void CEditorWnd::RefreshSplitControls(int) {
-    if (setup_ == nullptr)
-        return;
-    const DWORD loop = setup_->info.loopLength;
-    SetPatternLength(loop <= 1536 ? 1535 : loop <= 3072 ? 3071 : 6143);
+void CEditorWnd::RefreshSplitControls(int split) {
+    if (controller_ != nullptr) {
+        // These setters only ask for redraws: nothing is written back into the instance.
+        volumeSlider_.SetValue(controller_->GetVolume(split));
+        cutoffKnob_.SetValue(float(controller_->GetCutoff(split)));
+        resoKnob_.SetValue(controller_->GetResonance(split));
+        panKnob_.SetValue(float(controller_->GetPan(split)));
+        distortionKnob_.SetValue(float(controller_->GetDistortion(split)));
+        pitchBtn_.SetValue(float(controller_->GetPitch(split)));
+        shuffleSlider_.SetValue(controller_->GetShuffle());
+    }
+    if (setup_ != nullptr) {
+        // A loop length between the bar sizes is raised to one, two or four bars.
+        const DWORD loop = setup_->info.loopLength;
+        ShowBarLength(loop <= 1536 ? 1 : loop <= 3072 ? 2 : 4);
+        view_.fullRedraw = 1;
+    }
+    UpdateView();
+}
+
+void CEditorWnd::ShowBarLength(int bars) {
+    barOne_.SetState(bars == 1);
+    barTwo_.SetState(bars == 2);
+    barFour_.SetState(bars == 4);
+    SetPatternLength(bars * 1536 - 1);
 }
 
 void CEditorWnd::SetPatternLength(int lastTick) {
     if (setup_ != nullptr)
         setup_->info.loopLength = DWORD(lastTick + 1);
-    lastTick_ = lastTick;
-    viewStartTick_ = 0;
-    viewEndTick_ = lastTick;
+    grid_.SetLastTick(lastTick);
+    view_.startTick = 0;
+    view_.endTick = grid_.GetTickRange();
+    if (scrollBar_) {
+        scrollBar_->SetRangeInt(0, grid_.GetTickRange());
+        scrollBar_->SetValueInt(0, grid_.GetTickRange());
+    }
+    UpdateView();
 }
 
 void CEditorWnd::ShowDrumSetOf(const SetupState& setup) {
     if (setup.info.setupListIndex != -1) {
-        drumSetSelection_ = setup.info.setupListIndex;
-        drumSetTitle_.clear();
+        drumSets_.SetSelection(setup.info.setupListIndex);
     } else {
-        drumSetSelection_ = -1;
-        drumSetTitle_ = setup.setupName;
+        const std::string name(platform::FieldText(setup.setupName, sizeof setup.setupName));
+        drumSets_.SetTitle(name.c_str());
     }
 }
 
 void CEditorWnd::FillDrumSetsList() {
-    drumSetItems_.clear();
+    std::vector<std::string> titles;
     if (CPulsatronApp* app = CPulsatronApp::Current()) {
         for (const std::string& path : app->SetupList()) {
-            if (drumSetItems_.size() == kMaxDrumSetItems)
+            if (titles.size() == kMaxDrumSetItems)
                 break;
-            drumSetItems_.emplace_back(platform::TitleOf(path));
+            titles.emplace_back(platform::TitleOf(path));
         }
     }
+    std::vector<const char*> texts;
+    for (const std::string& title : titles)
+        texts.push_back(title.c_str());
+    drumSets_.SetItems(int(texts.size()), texts.data(), TRUE);
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
 }
@@ -172,16 +210,15 @@ void CEditorWnd::SelectSplit(int split) {
         return;
     selectedSplit_ = split;
     RefreshSplitControls(split);
+    nameList_.SetSelection(split);
     if (m_hWnd != nullptr)
-        Invalidate(FALSE);
+        Invalidate(TRUE);
 }
 
-int CEditorWnd::TickToX(int tick) const {
-    const int span = viewEndTick_ - viewStartTick_;
-    if (span <= 0 || tick < viewStartTick_ || tick > viewEndTick_)
-        return -1;
-    const long width = editRect_.right - editRect_.left;
-    return int(editRect_.left + long(tick - viewStartTick_) * width / span);
+void CEditorWnd::SelectSplitAndPlay(int split) {
+    SelectSplit(split);
+    if (controller_ != nullptr)
+        controller_->PlaySplit(split);
 }
 
 void CEditorWnd::InvalidateEditRect() {
@@ -189,27 +226,17 @@ void CEditorWnd::InvalidateEditRect() {
         ::InvalidateRect(m_hWnd, &editRect_, TRUE);
 }
 
+// ---- Host hooks: the host's thread only marks what changed; the window's thread does the rest ----
+
 void CEditorWnd::UpdatePlayCursor(SetupState* setup) {
     if (setup == nullptr || setup != setup_)
         return;
     cursorActive_ = 1;
     const int tick = int(setup->sequencer.position.load() + 0.5);
-    if (tick == playCursorTick_.load())
+    if (tick == playCursorTick_.exchange(tick))
         return;
-    playCursorTick_ = tick;
-    const int x = TickToX(tick);
-    if (x == -1) {
-        playCursorX_ = editRect_.left;
-        InvalidateEditRect();
-        return;
-    }
-    const int old = playCursorX_.load();
-    if (x != old) {
-        const RECT strip{std::min(x, old) - 2, editRect_.top, std::max(x, old) + 3, editRect_.bottom};
-        if (m_hWnd != nullptr)
-            ::InvalidateRect(m_hWnd, &strip, TRUE);
-        playCursorX_ = x;
-    }
+    if (m_hWnd != nullptr && transportMessagePending_.exchange(1) == 0)
+        ::PostMessageA(m_hWnd, WM_HOST_TRANSPORT, 0, 0);
 }
 
 void CEditorWnd::OnHostStart(SetupState* setup) {
@@ -223,24 +250,46 @@ void CEditorWnd::OnHostStop(SetupState* setup) {
     cursorActive_ = 0;
     playCursorX_ = editRect_.left;
     playCursorTick_ = 0;
-    playSwitch_ = 0;
-    recordSwitch_ = 0;
-    InvalidateEditRect();
+    hostStopPending_ = 1;
+    if (m_hWnd != nullptr && transportMessagePending_.exchange(1) == 0)
+        ::PostMessageA(m_hWnd, WM_HOST_TRANSPORT, 0, 0);
+}
+
+void CEditorWnd::OnHostTransport() {
+    transportMessagePending_ = 0;
+    if (hostStopPending_.exchange(0) != 0) {
+        SetTransportSwitches(false, false);
+        InvalidateEditRect();
+        return;
+    }
+    const int x = grid_.TickToX(playCursorTick_.load());
+    const int old = playCursorX_.load();
+    if (x == -1) {
+        playCursorX_ = editRect_.left;
+        InvalidateEditRect();
+    } else if (x != old) {
+        const RECT strip{std::min(x, old) - 2, editRect_.top, std::max(x, old) + 3, editRect_.bottom};
+        ::InvalidateRect(m_hWnd, &strip, TRUE);
+        playCursorX_ = x;
+    }
 }
 
 void CEditorWnd::DropFileAt(const char* path, int x, int y) {
     int row;
-    if (Contains(nameListRect_, x, y))
-        row = RowIn(nameListRect_, y);
+    const RECT& names = *nameList_.GetRect();
+    if (Contains(names, x, y))
+        row = RowIn(names, y);
     else if (Contains(editRect_, x, y))
         row = RowIn(editRect_, y);
     else
         return;
     if (controller_ != nullptr)
         controller_->DropFileOnSplit(row, path);
-    if (setup_ != nullptr)
+    if (setup_ != nullptr) {
+        GiveSplitNames();
         setup_->info.modified = 1;
-    model_.Attach(setup_);
+    }
+    grid_.SetInstance(setup_);
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)
         SetFocus();

@@ -1,0 +1,102 @@
+// The editor window's commands from the options menu and its answer to the pattern model's selection message.
+// Window thread.
+#include "drummachine/controller/CInstanceController.h"
+#include "drummachine/editor/CEditorWnd.h"
+
+namespace {
+
+constexpr UINT kAboutDialog = 112;
+
+} // namespace
+
+BOOL CEditorWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(DWORD(wParam))) {
+    case ID_LOAD_DRUMKIT:
+        OnLoadDrumKit();
+        return TRUE;
+    case ID_SAVE_DRUMKIT:
+        OnSaveDrumKit();
+        return TRUE;
+    case ID_IMPORT_RHYTHM:
+        OnImportRhythm();
+        return TRUE;
+    case ID_EXPORT_RHYTHM:
+        OnExportRhythm();
+        return TRUE;
+    case ID_CLEAR_RHYTHM:
+        OnClearRhythm();
+        return TRUE;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return TRUE;
+    case ID_METRONOM:
+        OnMetronom();
+        return TRUE;
+    default:
+        return CWnd::OnCommand(wParam, lParam);
+    }
+}
+
+// Each runs with an instance bound and then shows what it left: after a kit was loaded or saved through the
+// dialog the names, split controls and list box show it too (binding the same setup again would change
+// nothing, and a full rebinding would load the listed kit over it).
+void CEditorWnd::RunInstanceCommand(void (*command)(CInstanceController&)) {
+    if (controller_ == nullptr)
+        return;
+    command(*controller_);
+    AfterPatternReplaced();
+}
+
+void CEditorWnd::OnLoadDrumKit() {
+    RunInstanceCommand([](CInstanceController& c) { c.LoadDrumKit(); });
+}
+
+void CEditorWnd::OnSaveDrumKit() {
+    RunInstanceCommand([](CInstanceController& c) { c.SaveDrumKit(); });
+}
+
+void CEditorWnd::OnImportRhythm() {
+    RunInstanceCommand([](CInstanceController& c) { c.ImportRhythmDialog(); });
+}
+
+void CEditorWnd::OnExportRhythm() {
+    RunInstanceCommand([](CInstanceController& c) { c.ExportRhythmDialog(); });
+}
+
+void CEditorWnd::OnClearRhythm() {
+    RunInstanceCommand([](CInstanceController& c) { c.ClearRhythm(); });
+}
+
+void CEditorWnd::AfterPatternReplaced() {
+    grid_.SetInstance(setup_);
+    if (setup_ != nullptr)
+        ShowDrumSetOf(*setup_);
+    RefreshSplitControls(selectedSplit_);
+    Invalidate(TRUE);
+}
+
+void CEditorWnd::OnAppAbout() {
+    CDialog about(kAboutDialog, this);
+    about.DoModal();
+}
+
+void CEditorWnd::OnMetronom() {
+    if (controller_ == nullptr || controller_->Engine() == nullptr)
+        return;
+    std::atomic<int>& metronome = controller_->Engine()->metronomeSwitch;
+    metronome.store(metronome.load() != 0 ? 0 : 1);
+}
+
+// The velocity controls show the middle of the selected notes' velocities (a half going up); the notes keep
+// theirs.
+void CEditorWnd::OnSelectionChanged() {
+    const int range = grid_.model.GetSelectionVelocityRange();
+    if (range < 0)
+        return;
+    const int high = range >> 8;
+    const int low = range & 0xFF;
+    const int velocity = (low + high + 1) / 2;
+    veloSlider_.SetValue(velocity);
+    veloField_.displayed = veloField_.DisplayFromValue(float(velocity));
+    veloField_.NotifyRedraw();
+}

@@ -1,0 +1,220 @@
+// The editor window's set-up and painting: the layout read from the skin, the window placed by its
+// background, the back buffer, the picture composed from the two skin images and the labels, through GDI and
+// through DirectDraw alike, and a DirectDraw failure falling back to GDI.
+#include <cmath>
+
+#include "drummachine/graphics/DirectDrawBitmap.h"
+#include "editor_rig.h"
+
+using namespace editorrig;
+
+namespace {
+
+// Counts the pixels of the rectangle that differ from the picture's.
+template <typename Pixel> int Mismatches(const platform::Image& image, const RECT& rect, Pixel expected) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            count += image.ColorAt(x, y) != expected(x, y) ? 1 : 0;
+    return count;
+}
+
+bool Inside(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+TEST_F(EditorTest, LayoutValuesReadAsRectangles) {
+    OpenEditor(false);
+    for (const RectText& value : RectTexts()) {
+        RECT read{-1, -1, -1, -1};
+        EXPECT_EQ(app->ReadSkinRect("values", value.key, read), value.found) << value.key;
+        EXPECT_EQ(read.left, value.expected.left) << value.key;
+        EXPECT_EQ(read.top, value.expected.top) << value.key;
+        EXPECT_EQ(read.right, value.expected.right) << value.key;
+        EXPECT_EQ(read.bottom, value.expected.bottom) << value.key;
+    }
+}
+
+// The window takes the background's size; the back buffer covers the client area as created and a larger
+// background too, so that the whole window is painted.
+TEST_F(EditorTest, WindowTakesTheBackgroundsSizeCentredOnTheDesktop) {
+    struct Case {
+        const char* shows;
+        SIZE background;
+        bool directDraw;
+        SIZE backBuffer;
+    } cases[] = {
+        {"the full-size skin through GDI", {804, 600}, false, {804, 600}},
+        {"the full-size skin through DirectDraw", {804, 600}, true, {804, 600}},
+        {"a smaller skin through GDI", {700, 500}, false, {804, 600}},
+        {"a larger skin through DirectDraw", {900, 650}, true, {900, 650}},
+    };
+    for (const Case& c : cases) {
+        OpenEditor(c.directDraw, c.background);
+        EXPECT_TRUE(editor->IsCreated()) << c.shows;
+        EXPECT_EQ(editor->IsGdiMode(), !c.directDraw) << c.shows;
+        RECT frame{};
+        editor->GetWindowRect(&frame);
+        const int left = (1024 - c.background.cx) / 2;
+        const int top = (768 - c.background.cy) / 2;
+        EXPECT_EQ(frame.left, left) << c.shows;
+        EXPECT_EQ(frame.top, top) << c.shows;
+        EXPECT_EQ(frame.right, left + c.background.cx) << c.shows;
+        EXPECT_EQ(frame.bottom, top + c.background.cy) << c.shows;
+        EXPECT_EQ(editor->BackBuffer().GetWidth(), c.backBuffer.cx) << c.shows;
+        EXPECT_EQ(editor->BackBuffer().GetHeight(), c.backBuffer.cy) << c.shows;
+        const platform::Image screen = Screen();
+        const int right = c.background.cx - 1;
+        const int bottom = c.background.cy - 1;
+        EXPECT_EQ(screen.ColorAt(right, bottom), OffPixel(right, bottom)) << c.shows;
+        EXPECT_TRUE(spy.boxes.empty()) << c.shows;
+        TearDown();
+    }
+}
+
+TEST_F(EditorTest, CreatedHiddenWithTheLayoutsAreas) {
+    const SkinFolder& folder = SkinFolderFor(SIZE{804, 600});
+    app = std::make_unique<CPulsatronApp>(folder.module);
+    app->InitInstance();
+    editor = std::make_unique<CEditorWnd>(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(editor->IsCreated());
+    ASSERT_TRUE(editor->Create());
+    EXPECT_TRUE(editor->IsCreated());
+    EXPECT_FALSE(editor->IsWindowVisible());
+    const RECT edit = LayoutRect("editWnd");
+    EXPECT_TRUE(EqualRect(&editor->EditRect(), &edit));
+    const RECT measure = LayoutRect("measureNumberWnd");
+    EXPECT_TRUE(EqualRect(&editor->MeasureRect(), &measure));
+    const RECT title = LayoutRect("titleWnd");
+    EXPECT_TRUE(EqualRect(&editor->TitleRect(), &title));
+    const ViewRange& view = editor->View();
+    EXPECT_EQ(view.x, edit.left);
+    EXPECT_EQ(view.width, edit.right - edit.left);
+    EXPECT_EQ(view.startTick, 0);
+    EXPECT_EQ(view.endTick, 1535);
+    EXPECT_EQ(editor->PlayCursorX(), edit.left);
+}
+
+// Outside the controls, the grid and the label band the window is the off image (a label centred on the
+// first beat reaches past the strip's left edge); a switch that is on shows the on image, one that is off
+// the off image; the labels sit on their beats; the play cursor at rest stands at tick 0.
+TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
+    for (bool directDraw : {false, true}) {
+        OpenEditor(directDraw);
+        const platform::Image screen = Screen();
+        ASSERT_EQ(screen.width, 804);
+        ASSERT_EQ(screen.height, 600);
+        const RECT measure = LayoutRect("measureNumberWnd");
+        const auto inElement = [](int x, int y) {
+            for (const SkinElement& element : SkinLayout())
+                if (std::string(element.section) != "titleWnd" && Inside(element.bbox, x, y))
+                    return true;
+            return false;
+        };
+        int wrong = 0;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                if (!inElement(x, y) && (y < measure.top || y >= measure.bottom))
+                    wrong += screen.ColorAt(x, y) != OffPixel(x, y) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "directDraw " << directDraw;
+        EXPECT_EQ(Mismatches(screen, LayoutRect("barOne"), OnPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("linkSwitch"), OnPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("barTwo"), OffPixel), 0);
+        EXPECT_EQ(Mismatches(screen, LayoutRect("playSwitch"), OffPixel), 0);
+
+        EXPECT_EQ(WhiteColumns(screen), std::vector<int>{TickX(0, 0, 1535)});
+
+        const int barTop = measure.top + (30 - kBarLabelSize.cy) / 2;
+        const int bar = TickX(0, 0, 1535) - kBarLabelSize.cx / 2;
+        EXPECT_EQ(Mismatches(screen, RECT{bar, barTop, bar + kBarLabelSize.cx, barTop + kBarLabelSize.cy},
+                             [](int, int) { return BarLabelColour(0); }),
+                  0);
+        const int beatTop = measure.top + (30 - kBeatLabelSize.cy) / 2;
+        for (int beat = 1; beat < 4; ++beat) {
+            const int left = TickX(384 * beat, 0, 1535) - kBeatLabelSize.cx / 2;
+            EXPECT_EQ(Mismatches(screen,
+                                 RECT{left, beatTop, left + kBeatLabelSize.cx, beatTop + kBeatLabelSize.cy},
+                                 [beat](int, int) { return BeatLabelColour(beat - 1); }),
+                      0)
+                << "beat " << beat;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(EditorTest, GdiAndDirectDrawGiveTheSamePicture) {
+    OpenEditor(false);
+    editor->SetFocus();
+    const platform::Image gdi = Screen();
+    TearDown();
+    OpenEditor(true);
+    editor->SetFocus();
+    const platform::Image directDraw = Screen();
+    ASSERT_EQ(gdi.width, directDraw.width);
+    ASSERT_EQ(gdi.height, directDraw.height);
+    EXPECT_TRUE(gdi.pixels == directDraw.pixels);
+}
+
+TEST_F(EditorTest, TheTitleShowsTheOnImageWhileFocused) {
+    OpenEditor(true);
+    const RECT title = LayoutRect("titleWnd");
+    EXPECT_EQ(Mismatches(Screen(), title, OffPixel), 0);
+    editor->SetFocus();
+    EXPECT_TRUE(editor->IsFocused());
+    EXPECT_EQ(Mismatches(Screen(), title, OnPixel), 0);
+    ::SetFocus(nullptr);
+    EXPECT_FALSE(editor->IsFocused());
+    EXPECT_EQ(Mismatches(Screen(), title, OffPixel), 0);
+}
+
+// Only the invalid part reaches the screen: marks outside it survive the paint, and the part itself comes
+// out as a full paint made it.
+TEST_F(EditorTest, APaintCopiesOnlyTheInvalidPart) {
+    OpenEditor(true);
+    const platform::Image full = Screen();
+    const RECT knob = LayoutRect("panKnob");
+    HDC window = ::GetDC(editor->GetSafeHwnd());
+    ::SetPixel(window, 5, 5, RGB(1, 2, 3));
+    ::SetPixel(window, 760, 560, RGB(1, 2, 3));
+    for (int x = knob.left; x < knob.right; ++x)
+        ::SetPixel(window, x, knob.top + 3, RGB(1, 2, 3));
+    ::ReleaseDC(editor->GetSafeHwnd(), window);
+    ::InvalidateRect(editor->GetSafeHwnd(), &knob, TRUE);
+    const platform::Image screen = Screen();
+    EXPECT_EQ(screen.ColorAt(5, 5), RGB(1, 2, 3));
+    EXPECT_EQ(screen.ColorAt(760, 560), RGB(1, 2, 3));
+    EXPECT_EQ(Mismatches(screen, knob, [&full](int x, int y) { return full.ColorAt(x, y); }), 0);
+}
+
+TEST_F(EditorTest, ADirectDrawFailureIsShownAndTheWindowDrawsThroughGdi) {
+    const SkinFolder& folder = SkinFolderFor(SIZE{804, 600});
+    app = std::make_unique<CPulsatronApp>(folder.module);
+    app->InitInstance();
+    IDirectDraw4* directDraw = app->DirectDraw();
+    ASSERT_NE(directDraw, nullptr);
+    // Someone else holds the display's primary surface already.
+    ASSERT_EQ(directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = DDSD_CAPS;
+    description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface4* taken = nullptr;
+    ASSERT_EQ(directDraw->CreateSurface(&description, &taken, nullptr), DD_OK);
+    IDirectDrawSurface4* second = nullptr;
+    const HRESULT refused = directDraw->CreateSurface(&description, &second, nullptr);
+    ASSERT_NE(refused, DD_OK);
+
+    editor = std::make_unique<CEditorWnd>(nullptr, nullptr, nullptr, directDraw);
+    ASSERT_TRUE(editor->Create());
+    ASSERT_EQ(spy.boxes.size(), 1u);
+    EXPECT_EQ(spy.boxes[0].text, DirectDrawErrorText(refused));
+    EXPECT_EQ(spy.boxes[0].caption, "Tamboro");
+    EXPECT_TRUE(editor->IsGdiMode());
+    editor->ShowWindow(SW_SHOWNA);
+    const RECT title = LayoutRect("titleWnd");
+    EXPECT_EQ(Mismatches(Screen(), title, OffPixel), 0);
+    editor.reset();
+    taken->Release();
+}
+
+} // namespace
