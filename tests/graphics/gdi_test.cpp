@@ -290,4 +290,32 @@ TEST(Dibs, DibSectionsOfEveryBitCountConvertOnTheirWayToTheScreenFormat) {
     }
 }
 
+// A 24-bit picture onto the 32-bit screen format goes by whole rows; the source rectangle, the destination's
+// place and the clip must still hold pixel for pixel.
+TEST(Dibs, TwentyFourBitRowsWidenOntoTheScreenFormatInsideTheClip) {
+    std::vector<std::uint8_t> storage;
+    BITMAPINFO* info = Header(storage, 5, 4, 24, 0);
+    void* pixels = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    const auto colourAt = [](int x, int y) { return RGB(10 + 40 * x, 20 + 50 * y, 7 * x + 3 * y); };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            SetPixel(dc, x, y, colourAt(x, y));
+    TestCanvas target(6, 6, RGB(1, 1, 1));
+    IntersectClipRect(target.dc(), 0, 0, 4, 6); // cuts the copy's right column
+    BitBlt(target.dc(), 2, 3, 3, 2, dc, 1, 1, SRCCOPY);
+    SelectClipRgn(target.dc(), nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool copied = x >= 2 && x < 4 && y >= 3 && y < 5;
+            EXPECT_EQ(target.At(x, y), copied ? colourAt(x - 1, y - 2) : RGB(1, 1, 1)) << x << "," << y;
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(section);
+}
+
 } // namespace

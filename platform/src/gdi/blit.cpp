@@ -92,6 +92,11 @@ void SourceMapper::Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF 
         mode_ = Mode::Identity;
         return;
     }
+    if (source_.Layout() == PixelLayout::Rgb24 && source_.BitsPerPixel() == 24 &&
+        destination_.Layout() == PixelLayout::Xrgb32 && destination_.BitsPerPixel() == 32) {
+        mode_ = Mode::Widen24To32;
+        return;
+    }
     if (source_.Layout() == PixelLayout::Indexed) {
         mode_ = Mode::Table;
         const int count = 1 << source_.BitsPerPixel();
@@ -102,9 +107,19 @@ void SourceMapper::Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF 
     mode_ = Mode::Generic;
 }
 
+void WidenRow(const std::uint8_t* from, std::uint8_t* to, int pixels) {
+    for (int x = 0; x < pixels; ++x, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 0;
+    }
+}
+
 std::uint32_t SourceMapper::operator()(std::uint32_t value) const {
     switch (mode_) {
     case Mode::Identity:
+    case Mode::Widen24To32:
         return value;
     case Mode::Table:
         return table_[value & 0xFF];
@@ -118,9 +133,10 @@ std::uint32_t SourceMapper::operator()(std::uint32_t value) const {
 
 namespace {
 
-// Row copies for the common case: no scaling, no mirroring, SRCCOPY, same format, whole bytes per pixel.
-bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest& request,
-              const RECT& device) {
+// Row copies for the common case: no scaling, no mirroring, SRCCOPY, same format (or 24-bit pixels onto
+// 32-bit ones), whole bytes per pixel.
+bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest& request, const RECT& device,
+              bool widen) {
     const int bytes = source.BitsPerPixel() / 8;
     const int dx = request.source.left - device.left; // source x = device x + dx
     const int dy = request.source.top - device.top;
@@ -141,6 +157,12 @@ bool FastCopy(const Canvas& canvas, const PixelBuffer& source, const BlitRequest
     const bool sameBuffer = &target == &source || target.Bits() == source.Bits();
     const bool upwards = sameBuffer && dy < 0; // copying downwards in the same buffer: start at the bottom
     for (const RECT& part : parts) {
+        if (widen) { // never the same buffer: the formats differ
+            for (LONG y = part.top; y < part.bottom; ++y)
+                WidenRow(source.Row(y + dy) + std::size_t(part.left + dx) * 3,
+                         target.Row(y) + std::size_t(part.left) * 4, part.right - part.left);
+            continue;
+        }
         const std::size_t length = std::size_t(part.right - part.left) * std::size_t(bytes);
         for (LONG i = 0; i < part.bottom - part.top; ++i) {
             const LONG y = upwards ? part.bottom - 1 - i : part.top + i;
@@ -173,8 +195,9 @@ void Transfer(const Canvas& canvas, const PixelBuffer* source, const SourceMappe
 
     PixelBuffer& target = *canvas.pixels;
     const bool unscaled = width == sourceWidth && height == sourceHeight && !request.flipX && !request.flipY;
-    if (usesSource && unscaled && (request.rop == SRCCOPY) && mapper->Identity() &&
-        source->BitsPerPixel() >= 8 && FastCopy(canvas, *source, request, device))
+    if (usesSource && unscaled && (request.rop == SRCCOPY) &&
+        (mapper->Identity() || mapper->Widens24To32()) && source->BitsPerPixel() >= 8 &&
+        FastCopy(canvas, *source, request, device, mapper->Widens24To32()))
         return;
 
     // Pixels of an overlapping copy within one buffer must be read before they are written.

@@ -7,6 +7,9 @@
 namespace platform::gdi {
 
 // Turns source pixel values into destination pixel values.
+// Widens 24-bit blue-green-red pixels into 32-bit 0x00RRGGBB words.
+void WidenRow(const std::uint8_t* from, std::uint8_t* to, int pixels);
+
 class SourceMapper {
   public:
     // Plain colour conversion (DIB transfers: indexed sources go through their colour tables).
@@ -20,9 +23,11 @@ class SourceMapper {
 
     std::uint32_t operator()(std::uint32_t value) const;
     bool Identity() const { return mode_ == Mode::Identity; }
+    // 24-bit blue-green-red pixels onto 0x00RRGGBB words: the same value, four bytes instead of three.
+    bool Widens24To32() const { return mode_ == Mode::Widen24To32; }
 
   private:
-    enum class Mode { Identity, Table, Generic, ToMono };
+    enum class Mode { Identity, Widen24To32, Table, Generic, ToMono };
     void Prepare(bool monoSourceRules, bool monoTargetRules, COLORREF destinationText,
                  COLORREF destinationBackground, COLORREF sourceBackground);
 

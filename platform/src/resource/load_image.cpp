@@ -1,4 +1,5 @@
 // LoadBitmap and LoadImage: bitmaps from resources or BMP files, as device bitmaps or DIB sections.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -62,6 +63,19 @@ HBITMAP MakeBitmap(DecodedBitmap& decoded, bool dibSection, int width, int heigh
     }
     PixelBuffer& target = bitmap->pixels;
     const SourceMapper mapper(view, target);
+    const bool unscaled = targetWidth == decoded.format.width && targetHeight == decoded.format.height;
+    if (unscaled && (mapper.Identity() || mapper.Widens24To32()) && view.BitsPerPixel() >= 8) {
+        // Whole rows: the common load of a picture in its own format or of a 24-bit one for the display.
+        const std::size_t rowBytes = std::size_t(targetWidth) * std::size_t(view.BitsPerPixel() / 8);
+        for (int y = 0; y < targetHeight; ++y) {
+            if (mapper.Identity())
+                std::memcpy(target.Row(y), view.Row(y), rowBytes);
+            else
+                WidenRow(view.Row(y), target.Row(y), targetWidth);
+        }
+        RegisterObject(bitmap);
+        return bitmap;
+    }
     for (int y = 0; y < targetHeight; ++y) {
         const int sy = int(long(y) * decoded.format.height / targetHeight);
         for (int x = 0; x < targetWidth; ++x) {
