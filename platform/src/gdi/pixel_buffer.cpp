@@ -39,7 +39,7 @@ PixelBuffer::ZeroedStorage::ZeroedStorage(std::size_t size) : bytes(size != 0 ? 
     if (bytes < kMappedBytes) {
         bits = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
     } else {
-        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         bits = mapped != MAP_FAILED ? static_cast<std::uint8_t*>(mapped) : nullptr;
     }
     if (bits == nullptr)

@@ -79,7 +79,7 @@ class PixelBuffer {
     int stride_ = 0;
     bool bottomUp_ = false;
     PixelLayout layout_ = PixelLayout::Xrgb32;
-    // Zero pages mapped on first touch, so that a large surface that is never drawn on costs no writing.
+    // A large surface is mapped with its zeroed pages in place in one call, rather than a page fault at a time.
     struct ZeroedStorage {
         ZeroedStorage() = default;
         explicit ZeroedStorage(std::size_t bytes);
