@@ -1,7 +1,6 @@
 // LoadBitmap and LoadImage: bitmaps from resources or BMP files, as device bitmaps or DIB sections.
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "../gdi/blit.h"
 #include "bmp_reader.h"
@@ -12,12 +11,17 @@ using namespace platform::resource;
 
 namespace {
 
+// The whole file in one read (a skin picture is a megabyte or more).
 bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0))
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    return file.gcount() == size;
 }
 
 bool DecodeResource(HINSTANCE instance, LPCSTR name, DecodedBitmap& bitmap) {
