@@ -1,5 +1,6 @@
 // tonahost render: open, load state, start, render block by block (one request per channel and position),
 // stop, save state, close; the sound goes to a 16-bit PCM WAVE file. Host thread.
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -29,13 +30,14 @@ int RunRender(const HostOptions& options) {
     const auto block = std::size_t(options.block);
     std::vector<SHORT> channelBuffers[2] = {std::vector<SHORT>(block), std::vector<SHORT>(block)};
     std::vector<std::int16_t> interleaved(block * std::size_t(channels));
-    // The window messages the renders cause (the editor's play cursor) are handled four times a second.
-    const std::uint64_t pumpInterval = std::max<std::uint64_t>(1, std::uint64_t(options.rate) / 4 / block);
+    // The window messages the renders cause (the editor's play cursor) are handled four times a second of
+    // wall time, as a host's user interface goes on while it renders offline.
+    constexpr auto kPumpInterval = std::chrono::milliseconds(250);
+    auto lastPump = std::chrono::steady_clock::now();
     ProgressBar progress(frames, options.seconds);
 
     instance.Start();
     HostWindow::Pump();
-    std::uint64_t blocks = 0;
     for (std::uint64_t position = 0; position < frames; position += block) {
         const auto count = std::size_t(std::min<std::uint64_t>(block, frames - position));
         for (int channel = 0; channel < channels; ++channel) {
@@ -47,8 +49,10 @@ int RunRender(const HostOptions& options) {
         }
         if (auto failure = wave.Write(std::span(interleaved.data(), count * std::size_t(channels))))
             return ReportFailure(*failure);
-        if (++blocks % pumpInterval == 0)
+        if (const auto now = std::chrono::steady_clock::now(); now - lastPump >= kPumpInterval) {
             HostWindow::Pump();
+            lastPump = now;
+        }
         progress.Update(position + count);
     }
     instance.Stop();
