@@ -33,6 +33,7 @@ void CDropList::ClearItems() {
     rowImages.clear();
     rowLitImages.clear();
     title.clear();
+    count = 0;
 }
 
 void CDropList::SetItems(int countIn, const char* const* textsIn, BOOL opensDownIn) {

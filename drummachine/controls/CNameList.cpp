@@ -21,6 +21,7 @@ void CNameList::ClearItems() {
     texts.clear();
     litImages.clear();
     images.clear();
+    count = 0; // nothing left to paint or hit, also when the list is emptied at an unbind
 }
 
 RECT CNameList::RowRect(int row) const {

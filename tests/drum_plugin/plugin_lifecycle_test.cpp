@@ -185,7 +185,9 @@ TEST_F(DrumPluginTest, ShowBindsAndLoadsTheKitHideUnbinds) {
 TEST_F(DrumPluginTest, ClosingTheShownInstanceLeavesTheEditorUsable) {
     auto first = Open();
     ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, first.get()), 1);
+    platform::PumpMessages();
     Close(*first);
+    platform::PumpMessages(); // the shown editor paints with nothing bound
     auto second = Open();
     EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, second.get()), 1);
     Close(*second);
