@@ -43,7 +43,7 @@ CSkinControl* CEditorWnd::ControlIn(Slot slot) {
     case S::trackName:
         return &nameList_;
     case S::scrollBar:
-        return nullptr;
+        return scrollBar_.get();
     case S::barOne:
         return &barOne_;
     case S::barTwo:
