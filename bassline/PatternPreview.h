@@ -32,6 +32,8 @@ template <class Draw> void ForEachPreviewLed(const PreviewArea& area, const TSyn
     const double columnWidth = area.width / (static_cast<double>(span) / static_cast<double>(stepLength));
     const double rowHeight = (area.height - 6) / 12.0;
     const int ledWidth = RoundToInt(columnWidth);
+    if (ledWidth < 1)
+        return; // every light would be 0 pixels wide: nothing to draw, however many steps the range holds
     for (std::int64_t k = 0; k < count; ++k) {
         std::int64_t step = (k + firstStep) % stepCount;
         if (step < 0)

@@ -117,6 +117,8 @@ TEST_F(Preview, DrawsNothingForAreasItCannotFill) {
         {"an empty range", Area(100, 4000, 4000), 1000, 16},
         {"a reversed range", Area(100, 4000, 0), 1000, 16},
         {"less than one step", Area(100, 0, 999), 1000, 16},
+        // Two billion steps of one sample: lights of 0 pixels, so none is drawn (and none is tried).
+        {"steps narrower than half a pixel", Area(100, 0, 2000000000), 1, 16},
     };
     for (const Case& c : cases) {
         state.samplesPerStep = c.samplesPerStep;
