@@ -212,10 +212,7 @@ void TFormMirvelSynth::DrawPatternPreview(HDC dc, const PreviewArea& area, const
 }
 
 void TFormMirvelSynth::NotifyHost() {
-    if (callback_ == nullptr || notificationRecord_ == nullptr)
-        return;
-    HostCallbackParams params{0, notificationRecord_->dwHostId, notificationRecord_};
-    callback_(SYNCB_CHANGED, &params);
+    SendToHost(SYNCB_CHANGED);
 }
 
 void TFormMirvelSynth::PatternChanged() {
