@@ -93,6 +93,10 @@ class DivoDavuza {
     void AllocEventBuffer(PatternSequencer* sequencer);
     void FreeEventBuffer(PatternSequencer* sequencer);
     void SeekPattern(double position);
+    // Dispatches the events whose swung time is not after the position and answers the swung time of the
+    // next one (infinity when none is left). NextEventDistance is the same as a number of ticks: the smallest
+    // of the distances to that event, to the loop end and the span.
+    double NextEventTime(double position);
     double NextEventDistance(double position, double span);
     void DispatchEventsUpTo(double position, int skipNoteOns);
     int StartTransport();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -103,14 +104,14 @@ void DivoDavuza::SeekPattern(double position) {
     SetIndex(sequencer, index);
 }
 
-double DivoDavuza::NextEventDistance(double position, double span) {
+double DivoDavuza::NextEventTime(double position) {
     PatternSequencer& sequencer = setup->sequencer;
     SequencerLockScope lock(sequencer);
     const int swing = int(setup->info.swing);
     const DWORD count = EventCount(sequencer);
     sequencer.position = position;
     DWORD index = std::min(sequencer.index, count);
-    double next = 0.0;
+    double next = std::numeric_limits<double>::infinity();
     for (; index < count; ++index) {
         next = SwungEventTime(sequencer.events[index], sequencer, swing);
         if (next > position)
@@ -119,9 +120,12 @@ double DivoDavuza::NextEventDistance(double position, double span) {
             HandleMidiMessage(message);
     }
     SetIndex(sequencer, index);
+    return index < count ? next : std::numeric_limits<double>::infinity();
+}
 
-    const double distance = std::min(double(setup->info.loopLength) - position, span);
-    return index < count ? std::min(next - position, distance) : distance;
+double DivoDavuza::NextEventDistance(double position, double span) {
+    const double next = NextEventTime(position);
+    return std::min({next - position, double(setup->info.loopLength) - position, span});
 }
 
 void DivoDavuza::DispatchEventsUpTo(double position, int skipNoteOns) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "DivoDavuza/DivoDavuza.h"
+#include "DivoDavuza/PatternTimeline.h"
 #include "DivoDavuza/Realtime.h"
 #include "DivoDavuza/RenderService.h"
 #include "DivoDavuza/VoiceMixer.h"
@@ -173,18 +174,53 @@ int DivoDavuza::RenderForHost(HostRecord* record) {
 }
 
 int DivoDavuza::RenderStereoBlock(BYTE* buffer, DWORD bytes, HostRecord* record) {
-    PatternSequencer& sequencer = setup->sequencer;
-    const HostTiming timing = GetHostTiming(*this, *record);
-    const double loopLength = setup->info.loopLength;
-
+    const DWORD loopLength = setup->info.loopLength;
+    const PatternTimeline timeline(GetHostTiming(*this, *record), loopLength);
+    const long long first = record->nPosition;
+    const long long end = first + bytes / kMixFrameBytes;
     // A loop of no length plays no pattern (and must not make a NaN position).
-    double p = 0.0;
-    if (loopLength > 0) {
-        p = std::fmod(timing.PatternTicks(record->nPosition), loopLength);
-        if (p == 0.0)
+    const bool playable = timeline.Playable(first, end);
+    const bool patternRuns = playable && setup->sequencer.transport != TRANSPORT_STOPPED;
+
+    // The pattern's next stop from where it stands: the pass's next event, or the pass's end, with the frame
+    // it sounds from. The events due where it stands are dispatched on the way.
+    struct Stop {
+        double tick;
+        long long frame;
+    };
+    PatternPlace place = playable ? timeline.Locate(first) : PatternPlace{};
+    const auto nextStop = [&] {
+        const double next = NextEventTime(place.tick);
+        if (next < loopLength)
+            return Stop{next, timeline.FrameOf(place.pass, next)};
+        return Stop{double(loopLength), timeline.PassStartFrame(place.pass + 1)};
+    };
+    // Moves on to a stop. At the pass's end the pattern wraps: the note-offs there still reach the handler,
+    // its note-ons are dropped, whatever sounds is released and the next pass starts. Answers whether it
+    // wrapped.
+    const auto moveTo = [&](const Stop& stop) {
+        place.tick = stop.tick;
+        if (stop.tick < loopLength)
+            return false;
+        DispatchEventsUpTo(loopLength, 1);
+        place = PatternPlace{place.pass + 1, 0.0};
+        SeekPattern(0.0);
+        AllNotesOff();
+        return true;
+    };
+
+    SeekPattern(place.tick);
+    // A pass that starts on the block's first frame silences all notes before the editor's messages play: a
+    // running pattern wraps there, a stopped one stands at its start.
+    if (playable && timeline.PassStartFrame(place.pass + 1) == first) {
+        if (patternRuns) {
+            while (!moveTo(nextStop())) {
+            }
+        } else {
             AllNotesOff();
+            SeekPattern(0.0);
+        }
     }
-    SeekPattern(p);
 
     const int queued = std::clamp<int>(messageCount, 0, kMessageQueueSize);
     for (int i = 0; i < queued; ++i)
@@ -195,49 +231,33 @@ int DivoDavuza::RenderStereoBlock(BYTE* buffer, DWORD bytes, HostRecord* record)
         std::memset(buffer, 0, bytes);
         return 1;
     }
-    const bool patternRuns = sequencer.transport != TRANSPORT_STOPPED && loopLength > 0;
-    const DWORD fullChunks = bytes / mixChunkSize;
-    BYTE* out = buffer;
-    for (DWORD chunk = 0; chunk <= fullChunks; ++chunk) {
-        DWORD left = chunk < fullChunks ? mixChunkSize : bytes % mixChunkSize;
-        if (!patternRuns) {
-            MixBlock(out, left);
-            out += left;
-            continue;
+    if (patternRuns) {
+        // Each event sounds from the first sample of the chunk that follows it.
+        const long long chunkFrames = std::max<long long>(mixChunkSize / kMixFrameBytes, 1);
+        BYTE* out = buffer;
+        long long frame = first;
+        const auto mixTo = [&](long long to) {
+            while (frame < to) {
+                const long long frames = std::min(chunkFrames, to - frame);
+                MixBlock(out, DWORD(frames) * kMixFrameBytes);
+                out += frames * kMixFrameBytes;
+                frame += frames;
+            }
+        };
+        for (Stop stop = nextStop(); stop.frame < end; stop = nextStop()) {
+            mixTo(stop.frame);
+            moveTo(stop);
         }
-        // An event or the loop end less than a byte ahead gets a step that mixes nothing, so that it sounds
-        // from this frame rather than after the whole rest of the chunk. The steps are bounded so that an
-        // absurd tempo (a whole loop inside one byte) still moves on; each event and each rounding of p + d
-        // needs one.
-        int emptyStepsLeft = 2 * int(kMaxPatternEvents) + 2;
-        while (left > 0) {
-            const double span = timing.BytesToTicks(left);
-            const double d = NextEventDistance(p, span);
-            // Only a loop length shortened below the position while this block renders gives no distance
-            // ahead: the pattern wraps here.
-            const bool shortened = !(d > 0.0);
-            DWORD c = left;
-            if (d != span) {
-                c = shortened ? 0 : DWORD(timing.TicksToBytes(d));
-                c = std::min((c + 3) & ~3u, left);
-                if (c == 0 && emptyStepsLeft-- <= 0)
-                    c = left;
-            }
-            if (c > 0)
-                MixBlock(out, c);
-            out += c;
-            p += d;
-            if (p >= loopLength || shortened) {
-                DispatchEventsUpTo(loopLength, 1);
-                p = 0.0;
-                SeekPattern(0.0);
-                AllNotesOff();
-            }
-            left -= c;
+        mixTo(end);
+    } else {
+        const DWORD fullChunks = bytes / mixChunkSize;
+        for (DWORD chunk = 0; chunk <= fullChunks; ++chunk) {
+            const DWORD size = chunk < fullChunks ? mixChunkSize : bytes % mixChunkSize;
+            MixBlock(buffer + chunk * mixChunkSize, size);
         }
     }
 
-    if (sequencer.transport == TRANSPORT_RECORDING && metronomeSwitch == 1)
+    if (setup->sequencer.transport == TRANSPORT_RECORDING && metronomeSwitch == 1)
         MixMetronome(record);
     return 1;
 }

@@ -1,5 +1,5 @@
 // What the render service and the metronome share about one host request: whether it can be served, and its
-// conversions between song frames, mix bytes and pattern ticks. Render thread, under the engine lock.
+// timing. Render thread, under the engine lock.
 #pragma once
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -7,24 +7,16 @@
 
 struct HostRecord;
 
-// The conversions of the render path for the setup tempo and the host's rate and channel count. Each is the
-// documented formula over microseconds per tick (60,000,000 / (ticksPerBeat x tempo)) rearranged so that it
-// rounds once: a song position on a tick comes out exactly on it.
+// The setup tempo and the host's rate and channel count as the render path converts with them (the pattern's
+// timeline, the metronome's beat). Each conversion is the documented formula over microseconds per tick
+// (60,000,000 / (ticksPerBeat x tempo)) rearranged so that it rounds once.
 struct HostTiming {
     double ticksPerBeat;
     double tempo; // whole beats per minute
     double samplesPerSecond;
     double channels;
 
-    double MicrosecondsPerTick() const { return 60000000.0 / (ticksPerBeat * tempo); }
-    // Pattern ticks at a song position (frames of the host's buffer).
-    double PatternTicks(int position) const {
-        return double(position) * ticksPerBeat * tempo / (60.0 * channels * samplesPerSecond);
-    }
-    // Ticks covered by bytes of the stereo 16-bit mix at the host's rate, and back.
-    double BytesToTicks(double bytes) const {
-        return bytes * ticksPerBeat * tempo / (240.0 * samplesPerSecond);
-    }
+    // Bytes of the stereo 16-bit mix at the host's rate that the ticks cover.
     double TicksToBytes(double ticks) const {
         return ticks * 240.0 * samplesPerSecond / (ticksPerBeat * tempo);
     }

@@ -106,14 +106,24 @@ RenderRig::Reply RenderRig::Request(int channel, int position, int samples) {
 }
 
 std::vector<SHORT> RenderRig::RenderStream(int totalFrames, int blockFrames) {
+    return RenderStream(totalFrames, std::vector<int>{blockFrames});
+}
+
+std::vector<SHORT> RenderRig::RenderStream(int totalFrames, const std::vector<int>& blockCycle) {
     std::vector<SHORT> stream(size_t(totalFrames) * 2, 0);
-    for (int position = 0; position < totalFrames; position += blockFrames) {
-        const int n = std::min(blockFrames, totalFrames - position);
-        for (int channel = 0; channel < 2; ++channel) {
-            const Reply reply = Request(channel, position, n);
-            for (int i = 0; i < n; ++i)
-                stream[size_t(position + i) * 2 + channel] = reply.samples[i];
-        }
+    size_t next = 0;
+    for (int position = 0; position < totalFrames;) {
+        const int n = std::min(blockCycle[next++ % blockCycle.size()], totalFrames - position);
+        RenderBlock(position, n, stream.data() + size_t(position) * 2);
+        position += n;
     }
     return stream;
+}
+
+void RenderRig::RenderBlock(int position, int frames, SHORT* interleaved) {
+    for (int channel = 0; channel < 2; ++channel) {
+        const Reply reply = Request(channel, position, frames);
+        for (int i = 0; i < frames; ++i)
+            interleaved[size_t(i) * 2 + size_t(channel)] = reply.samples[size_t(i)];
+    }
 }

@@ -52,6 +52,10 @@ class RenderRig {
 
     // Asks left then right at each position from 0 in blocks of blockFrames; answers interleaved stereo.
     std::vector<SHORT> RenderStream(int totalFrames, int blockFrames);
+    // The same for a host whose blocks take these sizes in turn, over and over.
+    std::vector<SHORT> RenderStream(int totalFrames, const std::vector<int>& blockCycle);
+    // Left then right for one block at a position; the samples go to interleaved[0 .. 2 * frames).
+    void RenderBlock(int position, int frames, SHORT* interleaved);
 
     std::unique_ptr<SetupState> state;
     std::unique_ptr<DivoDavuza> engine;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "DivoDavuza/PatternSequencer.h"
 #include "DivoDavuza/VoiceMixer.h"
@@ -147,6 +148,18 @@ TEST_F(SequencerTest, EventAtTheStartIsDispatchedBeforeTheFirstChunk) {
     EXPECT_EQ(ActiveNotes(), 1);
     EXPECT_EQ(distance, 384.0); // up to the next event
     EXPECT_EQ(sequencer.index, 1u);
+}
+
+TEST_F(SequencerTest, NextEventTimeDispatchesWhatIsDueAndAnswersTheNextSwungTime) {
+    rig.state->info.swing = 100; // the event at 96 plays at 144
+    rig.SetPattern({NoteOnAt(0, 0), NoteOnAt(96, 1)});
+    engine.SeekPattern(0.0);
+    EXPECT_EQ(engine.NextEventTime(0.0), 144.0);
+    EXPECT_EQ(ActiveNotes(), 1);
+    EXPECT_EQ(engine.NextEventTime(143.5), 144.0); // nothing due yet
+    EXPECT_EQ(engine.NextEventTime(144.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ActiveNotes(), 2);
+    EXPECT_EQ(sequencer.position, 144.0);
 }
 
 TEST_F(SequencerTest, DistanceIsTheSmallestOfEventLoopEndAndSpan) {

@@ -1,6 +1,7 @@
 // The drum machine through tonahost, as the demo runs it: a fresh instance renders its default kit playing
-// the default groove (44100 Hz stereo 16-bit, every kick and snare of default.mid a clear onset), and a saved
-// state renders the same samples when loaded. Skipped where the drum machine is not built.
+// the default groove (44100 Hz stereo 16-bit, every kick and snare of default.mid a clear onset), a saved
+// state renders the same samples when loaded, and so does every block size the host asks in. Skipped where
+// the drum machine is not built.
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +85,28 @@ TEST_F(DrumMachineRender, SavedStateRendersTheSameSamples) {
         Host({"render", TAMBORO_PATH, "-o", second.string(), "--seconds", "4", "--state", state.string()});
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+#endif
+}
+
+// The default kit has no filter on its tracks (whose sweep follows the mix chunks), so the block size the
+// host asks in changes no sample. At 133 beats per minute no event falls on the start of a frame, and 8 s
+// take in the wrap of the four-bar groove.
+TEST_F(DrumMachineRender, EveryBlockSizeRendersTheSameSamples) {
+#ifndef TAMBORO_PATH
+    GTEST_SKIP() << "the drum machine is not built";
+#else
+    const auto render = [this](const std::string& block) {
+        const auto output = Path("block" + block + ".wav");
+        const auto result = Host({"render", TAMBORO_PATH, "-o", output.string(), "--seconds", "8", "--tempo",
+                                  "133", "--block", block},
+                                 {{"XDG_CONFIG_HOME", Path("config").string()}});
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        return ReadBytes(output);
+    };
+    const auto reference = render("4096");
+    ASSERT_EQ(reference.size(), 44u + 8u * 44100u * 4u);
+    for (const char* block : {"1", "64", "441"})
+        EXPECT_TRUE(render(block) == reference) << "--block " << block;
 #endif
 }
 
