@@ -13,10 +13,6 @@ namespace {
 // Every open and load runs the voice this far, so the host's first block starts from settled ramps.
 constexpr int kPrerenderSamples = 9000;
 
-TSynthStateBlock* BlockOf(const HostRecord& record) {
-    return static_cast<TSynthStateBlock*>(record.lpInstance);
-}
-
 void SetRenderRate(TSynthState& state, const HostRecord& record) {
     const DWORD rate = record.wfFormat.wf.nSamplesPerSec;
     state.renderRate = rate != 0 ? static_cast<std::int32_t>(rate) : kDefaultRenderRate;
@@ -69,12 +65,18 @@ LONG BasslinePlugin::Dispatch(LONG operation, HostRecord* record) noexcept {
     return 1;
 }
 
+TSynthStateBlock* BasslinePlugin::LiveBlock(const HostRecord& record) const {
+    return live_.Contains(record.lpInstance) ? static_cast<TSynthStateBlock*>(record.lpInstance) : nullptr;
+}
+
 void BasslinePlugin::OpenInstance(HostRecord& record) {
+    const TSynthStateBlock* source = LiveBlock(record);
+    if (record.lpInstance != nullptr && source == nullptr)
+        return; // names no instance of this library: nothing to copy
     if (!form_) {
         form_ = std::make_unique<TFormMirvelSynth>(record.hwndHost, record.lpfnCallback);
         record.hwndEditor = form_->Handle();
     }
-    const TSynthStateBlock* source = BlockOf(record);
     auto* block = new (std::nothrow) TSynthStateBlock{};
     if (block == nullptr)
         return;
@@ -92,12 +94,16 @@ void BasslinePlugin::OpenInstance(HostRecord& record) {
     SetSongPosition(block->state, 0);
     SetRenderRate(block->state, record);
     Prerender(block->state);
+    live_.Add(block);
 }
 
 void BasslinePlugin::CloseInstance(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
-    if (block == nullptr)
-        return; // never opened, or closed already
+    TSynthStateBlock* block = LiveBlock(record);
+    if (block == nullptr) {
+        record.lpInstance = nullptr; // closed already, or never one of ours: nothing to free
+        return;
+    }
+    live_.Remove(block);
     if (instanceCount_ > 0)
         --instanceCount_;
     if (instanceCount_ == 0)
@@ -113,7 +119,7 @@ void BasslinePlugin::CloseInstance(HostRecord& record) {
 }
 
 void BasslinePlugin::ShowEditor(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
     form_->BindState(&block->state);
@@ -128,7 +134,7 @@ void BasslinePlugin::HideEditor() {
 }
 
 void BasslinePlugin::LoadState(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr || record.hmmioState == nullptr)
         return;
     // A short read leaves the instance as it was rather than unpack stale bytes.
@@ -146,7 +152,7 @@ void BasslinePlugin::LoadState(HostRecord& record) {
 }
 
 void BasslinePlugin::SaveState(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr || record.hmmioState == nullptr)
         return;
     PackState(block->state, block->snapshot);
@@ -154,7 +160,7 @@ void BasslinePlugin::SaveState(HostRecord& record) {
 }
 
 void BasslinePlugin::Render(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr)
         return;
     TSynthState& state = block->state;
@@ -165,7 +171,7 @@ void BasslinePlugin::Render(HostRecord& record) {
 }
 
 void BasslinePlugin::DrawPreview(HostRecord& record) {
-    const TSynthStateBlock* block = BlockOf(record);
+    const TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
     form_->DrawPatternPreview(record.hdcPreview, record.preview, block->state);

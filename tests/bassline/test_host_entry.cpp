@@ -171,6 +171,60 @@ TEST_F(HostEntry, RequestsWithoutRecordOrInstanceDoNothing) {
     EXPECT_EQ(plugin.Form(), nullptr) << "the form is still freed with the last instance";
 }
 
+// A record naming a block this library never opened, or one closed already (a pointer kept after its close, a
+// second record of a closed instance), is refused before anything is read through it.
+TEST_F(HostEntry, RecordsNamingNoOpenInstanceAreRefused) {
+    HostRecord& closed = Open(1);
+    HostRecord& live = Open(2);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, &live);
+    void* const stale = closed.lpInstance;
+    plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &closed);
+    const TSynthState liveBefore = Block(live).state;
+    std::vector<unsigned char> junk(64 * 1024, 0x5A);
+    TSynthState loaded;
+    ResetEngine(loaded);
+    loaded.cutoff = 0.77;
+
+    struct Case {
+        const char* name;
+        void* named;
+    };
+    for (const Case& c : {Case{"closed block", stale}, Case{"junk", junk.data()}}) {
+        records.push_back(NewRecord(3));
+        HostRecord& record = *records.back();
+        record.lpInstance = c.named;
+        plugin.Dispatch(SYNOP_OPEN_INSTANCE, &record);
+        EXPECT_EQ(record.lpInstance, c.named) << c.name << ": nothing to copy, nothing opened";
+        EXPECT_EQ(plugin.InstanceCount(), 1) << c.name;
+
+        const std::vector<std::int16_t> rendered = RenderRequest(record, 0, 64);
+        EXPECT_EQ(rendered, std::vector<std::int16_t>(64, 0x7777)) << c.name << ": nothing rendered";
+        MemoryStream saved;
+        record.hmmioState = saved.handle;
+        plugin.Dispatch(SYNOP_SAVE_STATE, &record);
+        EXPECT_TRUE(saved.Bytes().empty()) << c.name << ": nothing saved";
+        MemoryStream image(SnapshotOf(loaded));
+        record.hmmioState = image.handle;
+        plugin.Dispatch(SYNOP_LOAD_STATE, &record);
+        EXPECT_EQ(mmioSeek(image.handle, 0, SEEK_CUR), 0) << c.name << ": nothing loaded";
+        record.hmmioState = nullptr;
+        record.preview.width = 100;
+        record.preview.height = 60;
+        record.preview.endSample = 16 * 5512;
+        plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record);
+        plugin.Dispatch(SYNOP_SHOW_EDITOR, &record);
+        EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(live).state)) << c.name;
+        EXPECT_EQ(plugin.Form()->NotificationRecord(), &live) << c.name;
+
+        plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &record);
+        EXPECT_EQ(record.lpInstance, nullptr) << c.name << ": the record names nothing after a close";
+        EXPECT_EQ(plugin.InstanceCount(), 1) << c.name;
+        ASSERT_NE(plugin.Form(), nullptr) << c.name;
+    }
+    EXPECT_EQ(SnapshotOf(Block(live).state), SnapshotOf(liveBefore));
+    EXPECT_EQ(Block(live).state.sampleCounter, liveBefore.sampleCounter);
+}
+
 TEST_F(HostEntry, CloneStartsAsAByteCopyAndLeavesTheSourceAlone) {
     HostRecord& source = Open(1);
     TSynthStateBlock& original = Block(source);
