@@ -1,5 +1,6 @@
 // The bassline's host request handlers: instances open, clone and close, show and hide the editor, load and
-// save their snapshot, render and draw the preview. Host's thread.
+// save their snapshot, render and draw the preview. Render on the host's audio thread, the rest on its main
+// one.
 #include "bassline/BasslinePlugin.h"
 
 #include "bassline/SynthStateBlock.h"
@@ -70,30 +71,34 @@ TSynthStateBlock* BasslinePlugin::LiveBlock(const HostRecord& record) const {
 }
 
 void BasslinePlugin::OpenInstance(HostRecord& record) {
-    const TSynthStateBlock* source = LiveBlock(record);
+    TSynthStateBlock* source = LiveBlock(record);
     if (record.lpInstance != nullptr && source == nullptr)
         return; // names no instance of this library: nothing to copy
     if (!form_) {
         form_ = std::make_unique<TFormMirvelSynth>(record.hwndHost, record.lpfnCallback);
         record.hwndEditor = form_->Handle();
     }
-    auto* block = new (std::nothrow) TSynthStateBlock{};
+    TSynthState initial;
+    if (source != nullptr)
+        initial = source->Current(); // a copy of the source as it stands between two of its blocks
+    else
+        ResetEngine(initial);
+    auto* block = new (std::nothrow) TSynthStateBlock(initial);
     if (block == nullptr)
         return;
     record.lpInstance = block;
     record.cbInstance = kInstanceBlockSize;
     ++instanceCount_;
-    if (source != nullptr) {
-        *block = *source;
-        form_->BindState(&block->state);
-    } else {
-        ResetEngine(block->state);
-        form_->BindState(&block->state);
+    form_->BindInstance(block);
+    if (source != nullptr)
+        block->snapshot = source->snapshot;
+    else
         form_->Random1Click();
-    }
-    SetSongPosition(block->state, 0);
-    SetRenderRate(block->state, record);
-    Prerender(block->state);
+    TSynthState& state = block->Edited();
+    SetSongPosition(state, 0);
+    SetRenderRate(state, record);
+    Prerender(state);
+    block->PublishWholeState();
     live_.Add(block);
 }
 
@@ -109,8 +114,8 @@ void BasslinePlugin::CloseInstance(HostRecord& record) {
     if (instanceCount_ == 0)
         form_.reset();
     if (form_) {
-        if (form_->IsBoundTo(block->state))
-            form_->BindState(nullptr);
+        if (form_->IsBoundTo(block->Edited()))
+            form_->BindInstance(nullptr);
         // The host may release this record once the instance is closed: no later notification may use it.
         form_->ForgetNotificationRecord(&record);
     }
@@ -122,8 +127,8 @@ void BasslinePlugin::ShowEditor(HostRecord& record) {
     TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
-    form_->BindState(&block->state);
-    form_->ShowState(block->state);
+    form_->BindInstance(block);
+    form_->ShowState(block->Edited());
     form_->SetNotificationRecord(&record);
     form_->Show();
 }
@@ -143,19 +148,24 @@ void BasslinePlugin::LoadState(HostRecord& record) {
         static_cast<LONG>(incoming.size()))
         return;
     block->snapshot = incoming;
-    UnpackState(block->state, block->snapshot);
+    // Unpacked into the instance as it stands and pre-rendered there; the render goes on from it at its next
+    // block, so it never sees half a load.
+    TSynthState& state = block->Edited();
+    state = block->Current();
+    UnpackState(state, block->snapshot);
     if (form_) {
-        form_->BindState(&block->state);
-        form_->ShowState(block->state);
+        form_->BindInstance(block);
+        form_->ShowState(state);
     }
-    Prerender(block->state);
+    Prerender(state);
+    block->PublishWholeState();
 }
 
 void BasslinePlugin::SaveState(HostRecord& record) {
     TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr || record.hmmioState == nullptr)
         return;
-    PackState(block->state, block->snapshot);
+    PackState(block->Edited(), block->snapshot);
     mmioWrite(record.hmmioState, block->snapshot.data(), static_cast<LONG>(block->snapshot.size()));
 }
 
@@ -163,16 +173,17 @@ void BasslinePlugin::Render(HostRecord& record) {
     TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr)
         return;
-    TSynthState& state = block->state;
+    TSynthState& state = block->BeginBlock();
     SetRenderRate(state, record);
     SetSongPosition(state, record.nPosition); // with the step length of the previous request
     SetTempo(state, record.fTempo);
-    RenderBlock(state, record.lpBuffer, record.nSamples);
+    RenderBlock(state, record.lpBuffer, record.nSamples, &block->Live());
+    block->EndBlock();
 }
 
 void BasslinePlugin::DrawPreview(HostRecord& record) {
-    const TSynthStateBlock* block = LiveBlock(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
-    form_->DrawPatternPreview(record.hdcPreview, record.preview, block->state);
+    form_->DrawPatternPreview(record.hdcPreview, record.preview, block->Current());
 }

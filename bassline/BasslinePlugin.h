@@ -1,6 +1,6 @@
 // The bassline's answers to the host: one object per loaded library holding the editor form (which keeps the
-// host window that owns it), the open instances and their count, and one handler per operation. Host's
-// thread.
+// host window that owns it), the open instances and their count, and one handler per operation. Render
+// requests come on the host's audio thread, every other request on its main thread.
 #pragma once
 
 #include "bassline/FormMirvelSynth.h"
@@ -8,8 +8,6 @@
 #include "protocol/HostProtocol.h"
 
 #include <memory>
-
-struct TSynthStateBlock;
 
 class BasslinePlugin {
   public:

@@ -7,4 +7,5 @@
 
 #include <cstdint>
 
-void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count);
+void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count,
+                          const SynthLiveParameters* live = nullptr);

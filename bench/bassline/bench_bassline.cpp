@@ -60,6 +60,9 @@ template <void (*Render)(TSynthState&, std::int16_t*, int)> void RenderSong(benc
 void RenderBlockFast(TSynthState& s, std::int16_t* b, int n) {
     RenderBlock(s, b, n);
 }
+void RenderBlockPlain(TSynthState& s, std::int16_t* b, int n) {
+    RenderBlockReference(s, b, n);
+}
 
 // Arguments: waveform, block size, drive on.
 void WaveformsAndBlocks(benchmark::internal::Benchmark* b) {
@@ -72,7 +75,7 @@ void WaveformsAndBlocks(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(RenderSong<RenderBlockFast>)->Name("RenderBlock")->Apply(WaveformsAndBlocks)->MinTime(0.5);
-BENCHMARK(RenderSong<RenderBlockReference>)
+BENCHMARK(RenderSong<RenderBlockPlain>)
     ->Name("RenderBlockReference")
     ->Args({0, 512, 0})
     ->Args({2, 512, 0})
