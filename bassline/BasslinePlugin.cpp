@@ -19,9 +19,12 @@ void SetRenderRate(TSynthState& state, const HostRecord& record) {
     state.renderRate = rate != 0 ? static_cast<std::int32_t>(rate) : kDefaultRenderRate;
 }
 
+// The steps the pre-render plays are no part of the song: none of them is held into the song's first step,
+// which starts afresh as it does in every later bar.
 void Prerender(TSynthState& state) {
     std::array<std::int16_t, kPrerenderSamples> scratch;
     RenderBlock(state, scratch.data(), kPrerenderSamples);
+    state.prevSlide = 0;
 }
 
 } // namespace

@@ -318,6 +318,44 @@ TEST_F(HostEntry, ShortStreamLeavesTheInstanceAsItWas) {
     EXPECT_EQ(Bytes(block), before) << "no stream";
 }
 
+// Loudest sample of a stretch.
+int Peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+    int peak = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        peak = std::max(peak, std::abs(int{samples[i]}));
+    return peak;
+}
+
+// The pre-render that follows every open and load plays a stretch that is no part of the song: the song's
+// first step must not be tied to the step it ended in, but start as it does in every later bar. Built-in
+// patterns 1, 5, 6 and 14 slide from step 1 into step 2.
+TEST_F(HostEntry, TheFirstStepOfTheSongSoundsAsInEveryLaterBar) {
+    constexpr int kBar = 16 * 5512;
+    Open(1);
+    plugin.Form()->SeedRandom(1); // the built-in patterns the instances start with, before the load
+    for (const int pattern : {1, 5, 6, 14}) {
+        TSynthState wanted;
+        ResetEngine(wanted);
+        ApplyPatternText(wanted, kBuiltinPatterns[pattern]);
+        HostRecord& loaded = Open(1);
+        MemoryStream stream(SnapshotOf(wanted));
+        loaded.hmmioState = stream.handle;
+        plugin.Dispatch(SYNOP_LOAD_STATE, &loaded);
+        loaded.hmmioState = nullptr;
+        HostRecord& copied = Open(2, loaded.lpInstance);
+        for (HostRecord* record : {&loaded, &copied}) {
+            std::vector<std::int16_t> song;
+            for (int position = 0; position < 2 * kBar; position += 441) {
+                const std::vector<std::int16_t> block = RenderRequest(*record, position, 441);
+                song.insert(song.end(), block.begin(), block.end());
+            }
+            const char* how = record == &loaded ? "after a load" : "after an open";
+            const int first = Peak(song, 0, 5512), later = Peak(song, kBar, 5512);
+            EXPECT_NEAR(first, later, later / 10) << "pattern " << pattern << " " << how;
+        }
+    }
+}
+
 // The render request as the engine sees it: rate, position and tempo of the record, then one block.
 std::vector<std::int16_t> RenderMirror(TSynthState& state, int position, int count) {
     std::vector<std::int16_t> out(count);
