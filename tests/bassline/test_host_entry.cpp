@@ -6,6 +6,7 @@
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/PatternPreview.h"
 #include "bassline/SynthStateBlock.h"
+#include "bassline/ui/BitmapCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -480,6 +481,51 @@ TEST_F(HostEntry, OddRenderRequestsAreHarmless) {
     record.lpBuffer = nullptr;
     record.nSamples = 4096;
     EXPECT_EQ(plugin.Dispatch(SYNOP_RENDER, &record), 1) << "no buffer";
+}
+
+// Areas anywhere in the host's coordinate range: lights that would reach beyond it are left out (no picture
+// is that large), and nothing overflows on the way to the canvas (UndefinedBehaviorSanitizer watches).
+TEST_F(HostEntry, PreviewAreasAtTheEdgesOfTheCoordinateRangeAreHarmless) {
+    constexpr LONG kMax = std::numeric_limits<LONG>::max(), kMin = std::numeric_limits<LONG>::min();
+    HostRecord& record = Open(1);
+    TBitmapCanvas canvas(200, 100);
+    record.hdcPreview = canvas.DC();
+    struct Case {
+        const char* name;
+        LONG x, y, width, height, start, end;
+    };
+    const Case cases[] = {
+        {"x near the largest", kMax - 30, 0, 100, 60, 0, 16 * 5512},
+        {"x at the largest", kMax, 0, 32, 60, 0, 4 * 5512},
+        {"x near the smallest", kMin, 0, 100, 60, 0, 16 * 5512},
+        {"y near the largest", 0, kMax - 5, 100, 60, 0, 16 * 5512},
+        {"y at the smallest", 0, kMin, 100, 60, 0, 16 * 5512},
+        {"tallest", 0, 0, 100, kMax, 0, 16 * 5512},
+        {"lowest height", 0, 0, 100, kMin, 0, 16 * 5512},
+        {"widest", kMax - 1000, 0, kMax, 60, 0, 16 * 5512},
+        {"widest song range", kMax - 1000, 0, 100, 60, kMin, kMax},
+    };
+    for (const Case& c : cases) {
+        record.preview = PreviewArea{};
+        record.preview.x = c.x;
+        record.preview.y = c.y;
+        record.preview.width = c.width;
+        record.preview.height = c.height;
+        record.preview.startSample = c.start;
+        record.preview.endSample = c.end;
+        canvas.Fill(RGB(0, 0, 0));
+        EXPECT_EQ(plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record), 1) << c.name;
+    }
+
+    TSynthState state = StateWithNotes("c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3");
+    PreviewArea area{};
+    area.x = kMax - 60;
+    area.width = 100;
+    area.height = 60;
+    area.endSample = 4 * 5512; // four lights 25 pixels wide
+    std::vector<LONG> lefts;
+    ForEachPreviewLed(area, state, [&](const PreviewLed& led) { lefts.push_back(led.x); });
+    EXPECT_EQ(lefts, (std::vector<LONG>{kMax - 60, kMax - 35})) << "the lights that end within the range";
 }
 
 TEST(PatternPreview, PlacesOneLedPerSoundingStepInItsNoteRow) {
