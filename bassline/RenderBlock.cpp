@@ -110,11 +110,16 @@ void StartBlock(TSynthState& s, int n, const SynthLiveParameters& live, BlockSet
 constexpr int kAtRunTime = -1;
 constexpr int kSilentMode = 6; // any mode outside 0..5
 
+// Called before each sample of a block with its index; the renderer's own does nothing.
+struct NoSampleHook {
+    void operator()(int) const {}
+};
+
 // The samples of one block. kFast: bounded pulse-width comparisons and flushing of negligible values; without
 // it every step is evaluated exactly as written, the reference the fast path is checked against.
-template <bool kFast, int kMode, int kDrive>
+template <bool kFast, int kMode, int kDrive, class SampleHook = NoSampleHook>
 void RenderSamples(TSynthState& s, const BlockSetup& b, const SynthLiveParameters& live, std::int16_t* out,
-                   int n) {
+                   int n, const SampleHook& beforeSample = {}) {
     const BlockPattern& pattern = b.pattern;
     const int oscMode = kMode == kAtRunTime ? s.oscMode : kMode;
     const bool driveOn = kDrive == kAtRunTime ? b.driveOn : kDrive != 0;
@@ -149,6 +154,7 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, const SynthLiveParameter
     double keyTrack = 0.0; // curFreq / 5512.5
 
     for (int i = 0; i < n; ++i) {
+        beforeSample(i);
         // 1. Step start.
         if (sampleInStep == 0) {
             const StepNote& note = pattern.notes[step];
@@ -397,12 +403,16 @@ void RenderBlock(TSynthState& state, std::int16_t* buffer, int count, const Synt
 }
 
 void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count,
-                          const SynthLiveParameters* live) {
+                          const SynthLiveParameters* live, const std::function<void(int)>& beforeSample) {
     const OwnLiveParameters own(state);
     const SynthLiveParameters& parameters = live != nullptr ? *live : own;
     BlockSetup block;
     StartBlock(state, count, parameters, block);
     if (count <= 0 || buffer == nullptr)
         return;
-    RenderSamples<false, kAtRunTime, kAtRunTime>(state, block, parameters, buffer, count);
+    const auto hook = [&beforeSample](int i) {
+        if (beforeSample)
+            beforeSample(i);
+    };
+    RenderSamples<false, kAtRunTime, kAtRunTime>(state, block, parameters, buffer, count, hook);
 }
