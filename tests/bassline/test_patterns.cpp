@@ -209,6 +209,21 @@ TEST_F(PatternFiles, SavesWhatLoadsEvenFromAStrangeState) {
     EXPECT_EQ(state.notes[0], strange.notes[0]);
 }
 
+// A value that begins and ends with the same quote loses both when read, and the sequence its length: a note
+// with a quote in it is saved as a rest.
+TEST_F(PatternFiles, SavesNoQuotesTheReaderWouldTakeAway) {
+    TSynthState quoted;
+    ResetEngine(quoted);
+    quoted.notes[0] = {'\'', '-', '2'};
+    quoted.notes[15] = {'a', '-', '\''};
+    const std::string path = (folder / "quoted.pat").string();
+    ASSERT_TRUE(WritePatternFile(path.c_str(), quoted));
+    ASSERT_EQ(ReadPatternFile(path.c_str(), state), PatternFileResult::Loaded);
+    EXPECT_EQ(state.notes[0], (StepNote{'-', '-', '-'}));
+    EXPECT_EQ(state.notes[15], (StepNote{'-', '-', '-'}));
+    EXPECT_EQ(state.notes[4], quoted.notes[4]);
+}
+
 // The form's Load Pattern: a message for a rejected file, and a notification while the form is shown.
 class FormPatternCommands : public PatternFiles {
   protected:

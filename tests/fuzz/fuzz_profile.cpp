@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t cou
     Require(WritePatternFile(g_path.c_str(), state));
     SavedPattern expected = PatternOf(state);
     for (StepNote& note : expected.notes)
-        if (std::any_of(note.begin(), note.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == 0x7F; }))
+        if (std::any_of(note.begin(), note.end(), [](char c) {
+                return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'' || c == 0x7F;
+            }))
             note = {'-', '-', '-'};
     TSynthState loaded;
     ResetEngine(loaded);
