@@ -1,5 +1,6 @@
 // The bassline's host request handlers: instances open, clone and close, show and hide the editor, load and
-// save their snapshot, render and draw the preview. Host's thread.
+// save their snapshot, render and draw the preview. Render on the host's audio thread, the rest on its main
+// one.
 #include "bassline/BasslinePlugin.h"
 
 #include "bassline/SynthStateBlock.h"
@@ -13,18 +14,17 @@ namespace {
 // Every open and load runs the voice this far, so the host's first block starts from settled ramps.
 constexpr int kPrerenderSamples = 9000;
 
-TSynthStateBlock* BlockOf(const HostRecord& record) {
-    return static_cast<TSynthStateBlock*>(record.lpInstance);
-}
-
 void SetRenderRate(TSynthState& state, const HostRecord& record) {
     const DWORD rate = record.wfFormat.wf.nSamplesPerSec;
     state.renderRate = rate != 0 ? static_cast<std::int32_t>(rate) : kDefaultRenderRate;
 }
 
+// The steps the pre-render plays are no part of the song: none of them is held into the song's first step,
+// which starts afresh as it does in every later bar.
 void Prerender(TSynthState& state) {
     std::array<std::int16_t, kPrerenderSamples> scratch;
     RenderBlock(state, scratch.data(), kPrerenderSamples);
+    state.prevSlide = 0;
 }
 
 } // namespace
@@ -69,42 +69,56 @@ LONG BasslinePlugin::Dispatch(LONG operation, HostRecord* record) noexcept {
     return 1;
 }
 
+TSynthStateBlock* BasslinePlugin::LiveBlock(const HostRecord& record) const {
+    return live_.Contains(record.lpInstance) ? static_cast<TSynthStateBlock*>(record.lpInstance) : nullptr;
+}
+
 void BasslinePlugin::OpenInstance(HostRecord& record) {
+    TSynthStateBlock* source = LiveBlock(record);
+    if (record.lpInstance != nullptr && source == nullptr)
+        return; // names no instance of this library: nothing to copy
     if (!form_) {
         form_ = std::make_unique<TFormMirvelSynth>(record.hwndHost, record.lpfnCallback);
         record.hwndEditor = form_->Handle();
     }
-    const TSynthStateBlock* source = BlockOf(record);
-    auto* block = new (std::nothrow) TSynthStateBlock{};
+    TSynthState initial;
+    if (source != nullptr)
+        initial = source->Current(); // a copy of the source as it stands between two of its blocks
+    else
+        ResetEngine(initial);
+    auto* block = new (std::nothrow) TSynthStateBlock(initial);
     if (block == nullptr)
         return;
     record.lpInstance = block;
     record.cbInstance = kInstanceBlockSize;
     ++instanceCount_;
-    if (source != nullptr) {
-        *block = *source;
-        form_->BindState(&block->state);
-    } else {
-        ResetEngine(block->state);
-        form_->BindState(&block->state);
+    form_->BindInstance(block);
+    if (source != nullptr)
+        block->snapshot = source->snapshot;
+    else
         form_->Random1Click();
-    }
-    SetSongPosition(block->state, 0);
-    SetRenderRate(block->state, record);
-    Prerender(block->state);
+    TSynthState& state = block->Edited();
+    SetSongPosition(state, 0);
+    SetRenderRate(state, record);
+    Prerender(state);
+    block->PublishWholeState();
+    live_.Add(block);
 }
 
 void BasslinePlugin::CloseInstance(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
-    if (block == nullptr)
-        return; // never opened, or closed already
+    TSynthStateBlock* block = LiveBlock(record);
+    if (block == nullptr) {
+        record.lpInstance = nullptr; // closed already, or never one of ours: nothing to free
+        return;
+    }
+    live_.Remove(block);
     if (instanceCount_ > 0)
         --instanceCount_;
     if (instanceCount_ == 0)
         form_.reset();
     if (form_) {
-        if (form_->IsBoundTo(block->state))
-            form_->BindState(nullptr);
+        if (form_->IsBoundTo(block->Edited()))
+            form_->BindInstance(nullptr);
         // The host may release this record once the instance is closed: no later notification may use it.
         form_->ForgetNotificationRecord(&record);
     }
@@ -113,11 +127,11 @@ void BasslinePlugin::CloseInstance(HostRecord& record) {
 }
 
 void BasslinePlugin::ShowEditor(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
-    form_->BindState(&block->state);
-    form_->ShowState(block->state);
+    form_->BindInstance(block);
+    form_->ShowState(block->Edited());
     form_->SetNotificationRecord(&record);
     form_->Show();
 }
@@ -128,7 +142,7 @@ void BasslinePlugin::HideEditor() {
 }
 
 void BasslinePlugin::LoadState(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr || record.hmmioState == nullptr)
         return;
     // A short read leaves the instance as it was rather than unpack stale bytes.
@@ -137,36 +151,42 @@ void BasslinePlugin::LoadState(HostRecord& record) {
         static_cast<LONG>(incoming.size()))
         return;
     block->snapshot = incoming;
-    UnpackState(block->state, block->snapshot);
+    // Unpacked into the instance as it stands and pre-rendered there; the render goes on from it at its next
+    // block, so it never sees half a load.
+    TSynthState& state = block->Edited();
+    state = block->Current();
+    UnpackState(state, block->snapshot);
     if (form_) {
-        form_->BindState(&block->state);
-        form_->ShowState(block->state);
+        form_->BindInstance(block);
+        form_->ShowState(state);
     }
-    Prerender(block->state);
+    Prerender(state);
+    block->PublishWholeState();
 }
 
 void BasslinePlugin::SaveState(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr || record.hmmioState == nullptr)
         return;
-    PackState(block->state, block->snapshot);
+    PackState(block->Edited(), block->snapshot);
     mmioWrite(record.hmmioState, block->snapshot.data(), static_cast<LONG>(block->snapshot.size()));
 }
 
 void BasslinePlugin::Render(HostRecord& record) {
-    TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (block == nullptr)
         return;
-    TSynthState& state = block->state;
+    TSynthState& state = block->BeginBlock();
     SetRenderRate(state, record);
     SetSongPosition(state, record.nPosition); // with the step length of the previous request
     SetTempo(state, record.fTempo);
-    RenderBlock(state, record.lpBuffer, record.nSamples);
+    RenderBlock(state, record.lpBuffer, record.nSamples, &block->Live());
+    block->EndBlock();
 }
 
 void BasslinePlugin::DrawPreview(HostRecord& record) {
-    const TSynthStateBlock* block = BlockOf(record);
+    TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
-    form_->DrawPatternPreview(record.hdcPreview, record.preview, block->state);
+    form_->DrawPatternPreview(record.hdcPreview, record.preview, block->Current());
 }

@@ -1,8 +1,10 @@
 // The bassline's answers to the host: one object per loaded library holding the editor form (which keeps the
-// host window that owns it) and the instance count, and one handler per operation. Host's thread.
+// host window that owns it), the open instances and their count, and one handler per operation. Render
+// requests come on the host's audio thread, every other request on its main thread.
 #pragma once
 
 #include "bassline/FormMirvelSynth.h"
+#include "bassline/LiveInstances.h"
 #include "protocol/HostProtocol.h"
 
 #include <memory>
@@ -16,6 +18,8 @@ class BasslinePlugin {
     TFormMirvelSynth* Form() { return form_.get(); }
 
   private:
+    // The block behind the record's lpInstance when it is one this library opened and has not closed.
+    TSynthStateBlock* LiveBlock(const HostRecord& record) const;
     void OpenInstance(HostRecord& record);
     void CloseInstance(HostRecord& record);
     void ShowEditor(HostRecord& record);
@@ -26,5 +30,6 @@ class BasslinePlugin {
     void DrawPreview(HostRecord& record);
 
     std::unique_ptr<TFormMirvelSynth> form_;
+    LiveInstances live_;
     int instanceCount_ = 0;
 };

@@ -212,6 +212,7 @@ void TFormMirvelSynth::Knob_CutoffChange() {
     if (knobCutoff_.Tag == 1)
         return;
     bound_->cutoff = knobCutoff_.GetPosition() / 170.0;
+    EditsMade();
 }
 
 void TFormMirvelSynth::Knob_ResoChange() {
@@ -220,6 +221,7 @@ void TFormMirvelSynth::Knob_ResoChange() {
     const int p = knobReso_.GetPosition();
     bound_->resonance = std::min(0.45 + 0.0065 * p, 0.85);
     bound_->driveMix = (0.003 * p) * (0.003 * p);
+    EditsMade();
 }
 
 void TFormMirvelSynth::Knob_DecayChange() {
@@ -228,6 +230,7 @@ void TFormMirvelSynth::Knob_DecayChange() {
     const int p = knobDecay_.GetPosition();
     bound_->envMod = 0.01 * p + 0.02;
     bound_->decayTime = (100 - p) / 600.0 + 0.1;
+    EditsMade();
 }
 
 void TFormMirvelSynth::Knob_TuneChange() {
@@ -236,6 +239,7 @@ void TFormMirvelSynth::Knob_TuneChange() {
     if (knobCutoff_.Tag == 1)
         return;
     bound_->tune = p / 12.0 - 1.0;
+    EditsMade();
 }
 
 void TFormMirvelSynth::Knob_TuneDblClick() {
@@ -245,11 +249,13 @@ void TFormMirvelSynth::Knob_TuneDblClick() {
 void TFormMirvelSynth::but_squareMouseDown() {
     SelectWaveform(true);
     bound_->waveform = 2.0;
+    EditsMade();
 }
 
 void TFormMirvelSynth::but_sawMouseDown() {
     SelectWaveform(false);
     bound_->waveform = 0.0;
+    EditsMade();
 }
 
 void TFormMirvelSynth::but_powerClick() {

@@ -70,6 +70,7 @@ void TFormMirvelSynth::stepseqMouseDown(TMouseButton button, ShiftState shift, i
     } else {
         state.notes[step] = {'-', '-', '-'};
     }
+    EditsMade();
     DrawPattern();
 }
 
@@ -106,6 +107,7 @@ void TFormMirvelSynth::stepseqMouseMove(ShiftState shift, int x, int y) {
             note = {'-', '-', '-'};
         }
     }
+    EditsMade();
     DrawPattern();
 }
 
@@ -117,6 +119,7 @@ void TFormMirvelSynth::stepseqMouseUp() {
         char& octave = bound_->notes[static_cast<std::size_t>(pendingStep_)][2];
         octave = NextOctave(octave);
         pendingStep_ = -1;
+        EditsMade();
         DrawPattern();
     }
     NotifyHost();

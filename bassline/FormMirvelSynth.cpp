@@ -6,6 +6,7 @@
 #include "bassline/PatternFile.h"
 #include "bassline/PatternPreview.h"
 #include "bassline/Rounding.h"
+#include "bassline/SynthStateBlock.h"
 #include "bassline/ui/SkinPictures.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -119,6 +120,17 @@ LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wPar
 
 void TFormMirvelSynth::BindState(TSynthState* state) {
     bound_ = state != nullptr ? state : &builtInState_;
+    boundInstance_ = nullptr;
+}
+
+void TFormMirvelSynth::BindInstance(TSynthStateBlock* instance) {
+    BindState(instance != nullptr ? &instance->Edited() : nullptr);
+    boundInstance_ = instance;
+}
+
+void TFormMirvelSynth::EditsMade() {
+    if (boundInstance_ != nullptr)
+        boundInstance_->PublishEdits();
 }
 
 void TFormMirvelSynth::ForgetNotificationRecord(const HostRecord* record) {
@@ -216,6 +228,7 @@ void TFormMirvelSynth::NotifyHost() {
 }
 
 void TFormMirvelSynth::PatternChanged() {
+    EditsMade();
     DrawPattern();
     if (Visible())
         NotifyHost();

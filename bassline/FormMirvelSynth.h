@@ -14,6 +14,7 @@
 #include <string>
 
 struct MenuObject;
+class TSynthStateBlock;
 
 // Knob positions and waveform button that ShowState sets from a state.
 struct ShownControls {
@@ -39,6 +40,9 @@ class TFormMirvelSynth {
 
     // The state the editor shows and edits; nullptr binds the form's own built-in state.
     void BindState(TSynthState* state);
+    // An instance's state to show and edit: every edit is handed on to its render. nullptr: the built-in
+    // state.
+    void BindInstance(TSynthStateBlock* instance);
     TSynthState& BoundState() { return *bound_; }
     bool IsBoundTo(const TSynthState& state) const { return bound_ == &state; }
 
@@ -125,7 +129,9 @@ class TFormMirvelSynth {
   private:
     static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateFormWindow();
-    // Redraws the grid, and tells the host while the form is shown.
+    // Hands the bound state's edits on to the render of its instance, if it has one.
+    void EditsMade();
+    // Hands the edits on, redraws the grid, and tells the host while the form is shown.
     void PatternChanged();
 
     // The face (FormFace.cpp).
@@ -163,6 +169,7 @@ class TFormMirvelSynth {
     HostRecord* notificationRecord_ = nullptr;
     TSynthState builtInState_;
     TSynthState* bound_;
+    TSynthStateBlock* boundInstance_ = nullptr; // the instance whose state bound_ is, if any
     int lastPreset_ = 0;
     bool visible_ = false; // followed while there is no window
     std::mt19937 random_;

@@ -21,9 +21,9 @@ std::string_view ReadValue(std::array<char, N>& buffer, const char* key, const c
 }
 
 // Characters a profile value keeps as they are: no control characters, no blanks (trimmed at the value's
-// ends) and no quotes (a pair around the value is taken away).
+// ends) and no quotes, single or double (a pair around the value is taken away).
 bool CarriedByProfileLine(char c) {
-    return static_cast<unsigned char>(c) > ' ' && c != '"' && c != 0x7F;
+    return static_cast<unsigned char>(c) > ' ' && c != '"' && c != '\'' && c != 0x7F;
 }
 
 std::string FlagsText(const std::array<std::int32_t, kMaxSteps>& flags) {

@@ -66,8 +66,11 @@ struct BlockSetup {
     bool driveOn;
 };
 
-// Block start: takes the block parameters, moves the ramp starts to them and copies the pattern.
-void StartBlock(TSynthState& s, int n, BlockSetup& b) {
+// Block start: takes the block parameters, moves the ramp starts to them and copies the pattern. The tune and
+// the drive amount in force now go into the state too.
+void StartBlock(TSynthState& s, int n, const SynthLiveParameters& live, BlockSetup& b) {
+    s.tune = live.tune.load(std::memory_order_relaxed);
+    s.driveMix = live.driveMix.load(std::memory_order_relaxed);
     if (0.05 > s.decayTime)
         s.decayTime = 0.05;
     s.blockCutoff = s.cutoff;
@@ -107,10 +110,16 @@ void StartBlock(TSynthState& s, int n, BlockSetup& b) {
 constexpr int kAtRunTime = -1;
 constexpr int kSilentMode = 6; // any mode outside 0..5
 
+// Called before each sample of a block with its index; the renderer's own does nothing.
+struct NoSampleHook {
+    void operator()(int) const {}
+};
+
 // The samples of one block. kFast: bounded pulse-width comparisons and flushing of negligible values; without
 // it every step is evaluated exactly as written, the reference the fast path is checked against.
-template <bool kFast, int kMode, int kDrive>
-void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n) {
+template <bool kFast, int kMode, int kDrive, class SampleHook = NoSampleHook>
+void RenderSamples(TSynthState& s, const BlockSetup& b, const SynthLiveParameters& live, std::int16_t* out,
+                   int n, const SampleHook& beforeSample = {}) {
     const BlockPattern& pattern = b.pattern;
     const int oscMode = kMode == kAtRunTime ? s.oscMode : kMode;
     const bool driveOn = kDrive == kAtRunTime ? b.driveOn : kDrive != 0;
@@ -145,10 +154,12 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
     double keyTrack = 0.0; // curFreq / 5512.5
 
     for (int i = 0; i < n; ++i) {
+        beforeSample(i);
         // 1. Step start.
         if (sampleInStep == 0) {
             const StepNote& note = pattern.notes[step];
-            targetFreq = NoteToFrequency(note[0], note[1], note[2], LoadLiveParameter(s.tune) * 12.0);
+            targetFreq =
+                NoteToFrequency(note[0], note[1], note[2], live.tune.load(std::memory_order_relaxed) * 12.0);
             curGate = pattern.gates[step];
             curSlide = pattern.slides[step];
             curAccent = pattern.accents[step];
@@ -300,7 +311,7 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
         }
         // 12. Drive: the amount is read at every sample.
         if (driveOn) {
-            const double mix = LoadLiveParameter(s.driveMix);
+            const double mix = live.driveMix.load(std::memory_order_relaxed);
             const double d = Clamp(y * driveGain, -1.0, 1.0);
             y = (1.0 - mix) * y + mix * d;
         }
@@ -347,42 +358,61 @@ void RenderSamples(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n
     s.time = time;
 }
 
-template <int kMode> void RenderMode(TSynthState& s, const BlockSetup& b, std::int16_t* out, int n) {
+template <int kMode>
+void RenderMode(TSynthState& s, const BlockSetup& b, const SynthLiveParameters& live, std::int16_t* out,
+                int n) {
     if (b.driveOn)
-        RenderSamples<true, kMode, 1>(s, b, out, n);
+        RenderSamples<true, kMode, 1>(s, b, live, out, n);
     else
-        RenderSamples<true, kMode, 0>(s, b, out, n);
+        RenderSamples<true, kMode, 0>(s, b, live, out, n);
 }
+
+// Without live parameters a block renders with the state's own tune and drive amount.
+struct OwnLiveParameters : SynthLiveParameters {
+    explicit OwnLiveParameters(const TSynthState& s) {
+        tune.store(s.tune, std::memory_order_relaxed);
+        driveMix.store(s.driveMix, std::memory_order_relaxed);
+    }
+};
 
 } // namespace
 
-void RenderBlock(TSynthState& state, std::int16_t* buffer, int count) {
+void RenderBlock(TSynthState& state, std::int16_t* buffer, int count, const SynthLiveParameters* live) {
+    const OwnLiveParameters own(state);
+    const SynthLiveParameters& parameters = live != nullptr ? *live : own;
     BlockSetup block;
-    StartBlock(state, count, block);
+    StartBlock(state, count, parameters, block);
     if (count <= 0 || buffer == nullptr)
         return;
     switch (state.oscMode) {
     case 0:
-        return RenderMode<0>(state, block, buffer, count);
+        return RenderMode<0>(state, block, parameters, buffer, count);
     case 1:
-        return RenderMode<1>(state, block, buffer, count);
+        return RenderMode<1>(state, block, parameters, buffer, count);
     case 2:
-        return RenderMode<2>(state, block, buffer, count);
+        return RenderMode<2>(state, block, parameters, buffer, count);
     case 3:
-        return RenderMode<3>(state, block, buffer, count);
+        return RenderMode<3>(state, block, parameters, buffer, count);
     case 4:
-        return RenderMode<4>(state, block, buffer, count);
+        return RenderMode<4>(state, block, parameters, buffer, count);
     case 5:
-        return RenderMode<5>(state, block, buffer, count);
+        return RenderMode<5>(state, block, parameters, buffer, count);
     default:
-        return RenderMode<kSilentMode>(state, block, buffer, count);
+        return RenderMode<kSilentMode>(state, block, parameters, buffer, count);
     }
 }
 
-void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count) {
+void RenderBlockReference(TSynthState& state, std::int16_t* buffer, int count,
+                          const SynthLiveParameters* live, const std::function<void(int)>& beforeSample) {
+    const OwnLiveParameters own(state);
+    const SynthLiveParameters& parameters = live != nullptr ? *live : own;
     BlockSetup block;
-    StartBlock(state, count, block);
+    StartBlock(state, count, parameters, block);
     if (count <= 0 || buffer == nullptr)
         return;
-    RenderSamples<false, kAtRunTime, kAtRunTime>(state, block, buffer, count);
+    const auto hook = [&beforeSample](int i) {
+        if (beforeSample)
+            beforeSample(i);
+    };
+    RenderSamples<false, kAtRunTime, kAtRunTime>(state, block, parameters, buffer, count, hook);
 }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+struct SynthLiveParameters;
+
 inline constexpr int kMaxSteps = 64;
 inline constexpr int kPatternSteps = 16;
 inline constexpr int kDefaultRenderRate = 44100;
@@ -73,8 +75,11 @@ void DefaultPattern(TSynthState& state);
 void ResetEngine(TSynthState& state);
 // Frequency in Hz of a step's note transposed by a number of semitones; 0 for a rest or an unknown note.
 double NoteToFrequency(char letter, char accidental, char octave, double transposition);
-// Renders count mono 16-bit samples into buffer. Realtime path: no allocation, no locks.
-void RenderBlock(TSynthState& state, std::int16_t* buffer, int count);
+// Renders count mono 16-bit samples into buffer. Realtime path: no allocation, no locks. The tune and the
+// drive amount come from live when given (read at every step start and every sample, so that a change made
+// while the block renders is heard at once), else from the state.
+void RenderBlock(TSynthState& state, std::int16_t* buffer, int count,
+                 const SynthLiveParameters* live = nullptr);
 
 // The twelve note names, index 0 (c) to 11 (b); -1 when the pair is none of them.
 int NoteNameIndex(char letter, char accidental);

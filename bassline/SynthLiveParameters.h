@@ -1,13 +1,11 @@
-// The two parameters the renderer reads while a block renders (tune at every step start, drive amount at
-// every sample): the editor stores them and the renderer loads them as relaxed atomics, so each change is
-// seen at once.
+// The two parameters the renderer reads while a block renders: the tune at every step start and the drive
+// amount at every sample. The editor's thread stores them, the render loads them; relaxed atomics, since each
+// value stands on its own.
 #pragma once
 
 #include <atomic>
 
-inline double LoadLiveParameter(double& field) {
-    return std::atomic_ref<double>(field).load(std::memory_order_relaxed);
-}
-inline void StoreLiveParameter(double& field, double value) {
-    std::atomic_ref<double>(field).store(value, std::memory_order_relaxed);
-}
+struct SynthLiveParameters {
+    std::atomic<double> tune{0.0};     // octaves
+    std::atomic<double> driveMix{0.0}; // share of the driven signal
+};

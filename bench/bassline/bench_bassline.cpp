@@ -1,10 +1,13 @@
 // Realtime factor of the bassline's synthesis engine at 44100 Hz: RenderBlock as the host drives it
 // (sequencer placed and tempo set before every block), per waveform and block size, beside the reference
-// renderer that evaluates every step as written, and the cost of opening an instance.
+// renderer that evaluates every step as written; the whole render request through the host entry; and the
+// cost of opening an instance.
 #include "bassline/BasslinePlugin.h"
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/RenderBlockReference.h"
 #include "bassline/SynthEngine.h"
+#include "bassline/SynthSnapshot.h"
+#include "platform/mmio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,14 @@ TSynthState BenchState(double waveform, double driveMix) {
     return state;
 }
 
+// Seconds of sound rendered per second, and the time per sample.
+void ReportSamples(benchmark::State& bench, int blockSize) {
+    const double samples = static_cast<double>(bench.iterations()) * blockSize;
+    bench.counters["realtime"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+    bench.counters["ns/sample"] = benchmark::Counter(
+        samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
 template <void (*Render)(TSynthState&, std::int16_t*, int)> void RenderSong(benchmark::State& bench) {
     const double waveform = static_cast<double>(bench.range(0));
     const int blockSize = static_cast<int>(bench.range(1));
@@ -40,10 +51,7 @@ template <void (*Render)(TSynthState&, std::int16_t*, int)> void RenderSong(benc
         benchmark::DoNotOptimize(buffer.data());
         position += blockSize;
     }
-    const double samples = static_cast<double>(bench.iterations()) * blockSize;
-    bench.counters["realtime"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
-    bench.counters["ns/sample"] = benchmark::Counter(
-        samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ReportSamples(bench, blockSize);
     bench.SetLabel(waveform == 0.0   ? "saw"
                    : waveform == 2.0 ? "square"
                                      : "mode " + std::to_string(bench.range(0)));
@@ -51,6 +59,9 @@ template <void (*Render)(TSynthState&, std::int16_t*, int)> void RenderSong(benc
 
 void RenderBlockFast(TSynthState& s, std::int16_t* b, int n) {
     RenderBlock(s, b, n);
+}
+void RenderBlockPlain(TSynthState& s, std::int16_t* b, int n) {
+    RenderBlockReference(s, b, n);
 }
 
 // Arguments: waveform, block size, drive on.
@@ -64,11 +75,39 @@ void WaveformsAndBlocks(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(RenderSong<RenderBlockFast>)->Name("RenderBlock")->Apply(WaveformsAndBlocks)->MinTime(0.5);
-BENCHMARK(RenderSong<RenderBlockReference>)
+BENCHMARK(RenderSong<RenderBlockPlain>)
     ->Name("RenderBlockReference")
     ->Args({0, 512, 0})
     ->Args({2, 512, 0})
     ->MinTime(0.5);
+
+// Render requests through the host entry (everything around RenderBlock that a request costs), for the state
+// of RenderSong loaded into an open instance. Arguments: waveform, block size.
+void HostRender(benchmark::State& bench) {
+    const int blockSize = static_cast<int>(bench.range(1));
+    BasslinePlugin plugin;
+    HostRecord record{};
+    record.wfFormat.wf.nSamplesPerSec = 44100;
+    record.fTempo = 120.0f;
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, &record);
+    TSynthSnapshot image;
+    PackState(BenchState(static_cast<double>(bench.range(0)), 0.0), image);
+    record.hmmioState = mmioOpenMemory(image);
+    plugin.Dispatch(SYNOP_LOAD_STATE, &record);
+    mmioClose(record.hmmioState, 0);
+    record.hmmioState = nullptr;
+    std::vector<std::int16_t> buffer(blockSize);
+    record.lpBuffer = buffer.data();
+    record.nSamples = blockSize;
+    for (auto _ : bench) {
+        plugin.Dispatch(SYNOP_RENDER, &record);
+        benchmark::DoNotOptimize(buffer.data());
+        record.nPosition += blockSize;
+    }
+    plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &record);
+    ReportSamples(bench, blockSize);
+}
+BENCHMARK(HostRender)->Args({0, 64})->Args({0, 512})->Args({2, 512})->MinTime(0.5);
 
 // Open and close of an instance through the host entry: state set-up, built-in pattern and the pre-render.
 void OpenInstance(benchmark::State& bench) {

@@ -142,6 +142,8 @@ TEST_F(ThroughTheExport, FreshInstanceSoundsAndStaysInRange) {
 
 TEST_F(ThroughTheExport, CloneRendersLikeItsSourceOnceTheSourceHasRunThePreRender) {
     HostRecord& source = Open();
+    // No slide in the pattern: a pre-render ends with no step held over, and so does the render below.
+    Load(source, SnapshotOf(StateWithNotes("c-3d-3e-3f-3g-3a-3b-3c-4c-2d-2e-2f-2g-2a-2b-2c-3")));
     HostRecord& clone = Open(source.lpInstance);
     // The clone ran 9000 samples from position 0 when it was opened; the source now does the same in one
     // block.

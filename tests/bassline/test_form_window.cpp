@@ -132,7 +132,7 @@ class PatternCommands : public FormWindow {
         std::filesystem::remove_all(folder);
         FormWindow::TearDown();
     }
-    TSynthState& State() { return static_cast<TSynthStateBlock*>(record->lpInstance)->state; }
+    TSynthState& State() { return static_cast<TSynthStateBlock*>(record->lpInstance)->Edited(); }
 
     std::filesystem::path folder;
     std::string answer;

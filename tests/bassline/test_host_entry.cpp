@@ -6,6 +6,7 @@
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/PatternPreview.h"
 #include "bassline/SynthStateBlock.h"
+#include "bassline/ui/BitmapCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,14 @@ TEST_F(HostEntry, OpenGivesAFreshInstanceWithABuiltinPattern) {
     EXPECT_EQ(record.cbInstance, 2752);
     EXPECT_EQ(plugin.InstanceCount(), 1);
     ASSERT_NE(plugin.Form(), nullptr);
-    const TSynthState& state = Block(record).state;
+    const TSynthState state = Block(record).Current();
     const PatternText& chosen = kBuiltinPatterns[plugin.Form()->LastPreset()];
     EXPECT_NE(plugin.Form()->LastPreset(), 0) << "a new form never starts with entry 0";
     EXPECT_EQ(std::string_view(state.notes[0].data(), 3), chosen.sequence.substr(0, 3));
     EXPECT_EQ(state.cutoff, 0.1);
     EXPECT_EQ(state.sampleCounter, 9000) << "the open pre-renders 9000 samples";
     EXPECT_EQ(state.renderRate, 44100);
-    EXPECT_TRUE(plugin.Form()->IsBoundTo(state));
+    EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(record).Edited()));
     EXPECT_TRUE(RecordedCallbacks().empty()) << "the hidden form does not notify";
 }
 
@@ -72,13 +73,13 @@ TEST_F(HostEntry, EveryCodeAnswersOneAndOnlyTheLowByteCounts) {
     HostRecord& record = Open(1);
     TSynthStateBlock& block = Block(record);
     const std::vector<unsigned char> before = Bytes(block);
-    const std::int32_t counter = block.state.sampleCounter;
+    const std::int32_t counter = block.Current().sampleCounter;
     for (const LONG code : {0, 8, 9, 10, 12, 13, 255, 0x100, 0x10C, -256}) {
         EXPECT_EQ(plugin.Dispatch(code, &record), 1) << code;
         EXPECT_EQ(Bytes(block), before) << "code " << code << " changes nothing";
     }
     const std::vector<std::int16_t> rendered = RenderRequest(record, 0, 256, 0x107);
-    EXPECT_EQ(block.state.sampleCounter, counter + 256) << "0x107 renders like 7";
+    EXPECT_EQ(block.Current().sampleCounter, counter + 256) << "0x107 renders like 7";
     EXPECT_NE(rendered[255], 0x7777);
 }
 
@@ -117,9 +118,9 @@ TEST_F(HostEntry, CloseOfTheBoundInstanceRebindsTheBuiltinState) {
     HostRecord& first = Open(1);
     HostRecord& second = Open(2);
     plugin.Dispatch(SYNOP_SHOW_EDITOR, &first);
-    EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(first).state));
+    EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(first).Edited()));
     plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &first);
-    EXPECT_FALSE(plugin.Form()->IsBoundTo(Block(second).state));
+    EXPECT_FALSE(plugin.Form()->IsBoundTo(Block(second).Edited()));
     plugin.Form()->BoundState().notes[0] = {'e', '-',
                                             '3'}; // edits go to the form's own state, not freed memory
     EXPECT_TRUE(plugin.Form()->Visible()) << "closing does not hide the form";
@@ -171,24 +172,78 @@ TEST_F(HostEntry, RequestsWithoutRecordOrInstanceDoNothing) {
     EXPECT_EQ(plugin.Form(), nullptr) << "the form is still freed with the last instance";
 }
 
+// A record naming a block this library never opened, or one closed already (a pointer kept after its close, a
+// second record of a closed instance), is refused before anything is read through it.
+TEST_F(HostEntry, RecordsNamingNoOpenInstanceAreRefused) {
+    HostRecord& closed = Open(1);
+    HostRecord& live = Open(2);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, &live);
+    void* const stale = closed.lpInstance;
+    plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &closed);
+    const TSynthState liveBefore = Block(live).Current();
+    std::vector<unsigned char> junk(64 * 1024, 0x5A);
+    TSynthState loaded;
+    ResetEngine(loaded);
+    loaded.cutoff = 0.77;
+
+    struct Case {
+        const char* name;
+        void* named;
+    };
+    for (const Case& c : {Case{"closed block", stale}, Case{"junk", junk.data()}}) {
+        records.push_back(NewRecord(3));
+        HostRecord& record = *records.back();
+        record.lpInstance = c.named;
+        plugin.Dispatch(SYNOP_OPEN_INSTANCE, &record);
+        EXPECT_EQ(record.lpInstance, c.named) << c.name << ": nothing to copy, nothing opened";
+        EXPECT_EQ(plugin.InstanceCount(), 1) << c.name;
+
+        const std::vector<std::int16_t> rendered = RenderRequest(record, 0, 64);
+        EXPECT_EQ(rendered, std::vector<std::int16_t>(64, 0x7777)) << c.name << ": nothing rendered";
+        MemoryStream saved;
+        record.hmmioState = saved.handle;
+        plugin.Dispatch(SYNOP_SAVE_STATE, &record);
+        EXPECT_TRUE(saved.Bytes().empty()) << c.name << ": nothing saved";
+        MemoryStream image(SnapshotOf(loaded));
+        record.hmmioState = image.handle;
+        plugin.Dispatch(SYNOP_LOAD_STATE, &record);
+        EXPECT_EQ(mmioSeek(image.handle, 0, SEEK_CUR), 0) << c.name << ": nothing loaded";
+        record.hmmioState = nullptr;
+        record.preview.width = 100;
+        record.preview.height = 60;
+        record.preview.endSample = 16 * 5512;
+        plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record);
+        plugin.Dispatch(SYNOP_SHOW_EDITOR, &record);
+        EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(live).Edited())) << c.name;
+        EXPECT_EQ(plugin.Form()->NotificationRecord(), &live) << c.name;
+
+        plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &record);
+        EXPECT_EQ(record.lpInstance, nullptr) << c.name << ": the record names nothing after a close";
+        EXPECT_EQ(plugin.InstanceCount(), 1) << c.name;
+        ASSERT_NE(plugin.Form(), nullptr) << c.name;
+    }
+    EXPECT_EQ(SnapshotOf(Block(live).Current()), SnapshotOf(liveBefore));
+    EXPECT_EQ(Block(live).Current().sampleCounter, liveBefore.sampleCounter);
+}
+
 TEST_F(HostEntry, CloneStartsAsAByteCopyAndLeavesTheSourceAlone) {
     HostRecord& source = Open(1);
     TSynthStateBlock& original = Block(source);
-    original.state.cutoff = 0.42;
-    original.state.notes[3] = {'g', '#', '4'};
+    original.Edited().cutoff = 0.42;
+    original.Edited().notes[3] = {'g', '#', '4'};
     const std::vector<unsigned char> bytesBefore = Bytes(original);
-    const TSynthStateBlock before = original;
+    const TSynthState before = original.Current();
     const int presetBefore = plugin.Form()->LastPreset();
 
     HostRecord& clone = Open(2, source.lpInstance);
     ASSERT_NE(clone.lpInstance, source.lpInstance);
     EXPECT_EQ(Bytes(original), bytesBefore) << "the source is untouched";
-    const TSynthState& copy = Block(clone).state;
+    const TSynthState copy = Block(clone).Current();
     EXPECT_EQ(copy.cutoff, 0.42);
-    EXPECT_EQ(copy.notes, before.state.notes) << "a clone gets no random pattern";
+    EXPECT_EQ(copy.notes, before.notes) << "a clone gets no random pattern";
     EXPECT_EQ(plugin.Form()->LastPreset(), presetBefore);
-    EXPECT_EQ(copy.sampleCounter, before.state.sampleCounter + 9000) << "then runs its own pre-render";
-    EXPECT_TRUE(plugin.Form()->IsBoundTo(copy));
+    EXPECT_EQ(copy.sampleCounter, before.sampleCounter + 9000) << "then runs its own pre-render";
+    EXPECT_TRUE(plugin.Form()->IsBoundTo(Block(clone).Edited()));
 }
 
 TEST_F(HostEntry, ShowBindsAndShowsTheStateHideOnlyHides) {
@@ -209,7 +264,7 @@ TEST_F(HostEntry, ShowBindsAndShowsTheStateHideOnlyHides) {
 
 TEST_F(HostEntry, SaveWritesTheSnapshotAtTheStreamPosition) {
     HostRecord& record = Open(1);
-    TSynthState& state = Block(record).state;
+    TSynthState& state = Block(record).Edited();
     state.driveMix = 0.04;
     state.slides[9] = 1;
     const std::vector<BYTE> head(10, 0xEE);
@@ -232,15 +287,14 @@ TEST_F(HostEntry, LoadRestoresTheSnapshotFieldsOnly) {
     wanted.tune = -0.5;
     HostRecord& record = Open(1);
     TSynthStateBlock& block = Block(record);
-    block.state.stepCount = 16;
-    const std::int32_t counterBefore = block.state.sampleCounter;
+    const std::int32_t counterBefore = block.Current().sampleCounter;
     MemoryStream stream(SnapshotOf(wanted));
     record.hmmioState = stream.handle;
     plugin.Dispatch(SYNOP_LOAD_STATE, &record);
     EXPECT_EQ(mmioSeek(stream.handle, 0, SEEK_CUR), 1036);
-    EXPECT_EQ(SnapshotOf(block.state), SnapshotOf(wanted));
-    EXPECT_EQ(block.state.sampleCounter, counterBefore + 9000) << "a load pre-renders; the clocks go on";
-    EXPECT_TRUE(plugin.Form()->IsBoundTo(block.state));
+    EXPECT_EQ(SnapshotOf(block.Current()), SnapshotOf(wanted));
+    EXPECT_EQ(block.Current().sampleCounter, counterBefore + 9000) << "a load pre-renders; the clocks go on";
+    EXPECT_TRUE(plugin.Form()->IsBoundTo(block.Edited()));
     EXPECT_TRUE(plugin.Form()->Controls().squareSelected);
     EXPECT_EQ(plugin.Form()->Controls().tune, 6);
 }
@@ -265,37 +319,138 @@ TEST_F(HostEntry, ShortStreamLeavesTheInstanceAsItWas) {
     EXPECT_EQ(Bytes(block), before) << "no stream";
 }
 
+// Loudest sample of a stretch.
+int Peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+    int peak = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        peak = std::max(peak, std::abs(int{samples[i]}));
+    return peak;
+}
+
+// The pre-render that follows every open and load plays a stretch that is no part of the song: the song's
+// first step must not be tied to the step it ended in, but start as it does in every later bar. Built-in
+// patterns 1, 5, 6 and 14 slide from step 1 into step 2.
+TEST_F(HostEntry, TheFirstStepOfTheSongSoundsAsInEveryLaterBar) {
+    constexpr int kBar = 16 * 5512;
+    Open(1);
+    plugin.Form()->SeedRandom(1); // the built-in patterns the instances start with, before the load
+    for (const int pattern : {1, 5, 6, 14}) {
+        TSynthState wanted;
+        ResetEngine(wanted);
+        ApplyPatternText(wanted, kBuiltinPatterns[pattern]);
+        HostRecord& loaded = Open(1);
+        MemoryStream stream(SnapshotOf(wanted));
+        loaded.hmmioState = stream.handle;
+        plugin.Dispatch(SYNOP_LOAD_STATE, &loaded);
+        loaded.hmmioState = nullptr;
+        HostRecord& copied = Open(2, loaded.lpInstance);
+        for (HostRecord* record : {&loaded, &copied}) {
+            std::vector<std::int16_t> song;
+            for (int position = 0; position < 2 * kBar; position += 441) {
+                const std::vector<std::int16_t> block = RenderRequest(*record, position, 441);
+                song.insert(song.end(), block.begin(), block.end());
+            }
+            const char* how = record == &loaded ? "after a load" : "after an open";
+            const int first = Peak(song, 0, 5512), later = Peak(song, kBar, 5512);
+            EXPECT_NEAR(first, later, later / 10) << "pattern " << pattern << " " << how;
+        }
+    }
+}
+
+// The render request as the engine sees it: rate, position and tempo of the record, then one block.
+std::vector<std::int16_t> RenderMirror(TSynthState& state, int position, int count) {
+    std::vector<std::int16_t> out(count);
+    state.renderRate = 44100;
+    SetSongPosition(state, position);
+    SetTempo(state, 120.0);
+    RenderBlock(state, out.data(), count);
+    return out;
+}
+
+TEST_F(HostEntry, EditorEditsReachTheRenderAtItsNextBlock) {
+    HostRecord& record = Open(1);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, &record);
+    TFormMirvelSynth& form = *plugin.Form();
+    const TSynthState& edited = Block(record).Edited();
+    TSynthState mirror = Block(record).Current();
+    struct Edit {
+        const char* name;
+        void (*make)(TFormMirvelSynth&);
+    };
+    const Edit edits[] = {
+        {"cutoff knob", [](TFormMirvelSynth& f) { f.KnobCutoff().SetPosition(80); }},
+        {"note", [](TFormMirvelSynth& f) { f.stepseqMouseDown(TMouseButton::mbLeft, ssLeft, 12, 12); }},
+        {"resonance knob", [](TFormMirvelSynth& f) { f.KnobReso().SetPosition(70); }},
+        {"decay knob", [](TFormMirvelSynth& f) { f.KnobDecay().SetPosition(10); }},
+        {"tune knob", [](TFormMirvelSynth& f) { f.KnobTune().SetPosition(19); }},
+        {"square", [](TFormMirvelSynth& f) { f.but_squareMouseDown(); }},
+        {"clear", [](TFormMirvelSynth& f) { f.Clear1Click(); }},
+    };
+    int position = 0;
+    for (const Edit& edit : edits) {
+        EXPECT_EQ(RenderRequest(record, position, 512), RenderMirror(mirror, position, 512)) << edit.name;
+        position += 512;
+        edit.make(form);
+        mirror.notes = edited.notes;
+        mirror.slides = edited.slides;
+        mirror.accents = edited.accents;
+        mirror.cutoff = edited.cutoff;
+        mirror.resonance = edited.resonance;
+        mirror.driveMix = edited.driveMix;
+        mirror.envMod = edited.envMod;
+        mirror.decayTime = edited.decayTime;
+        mirror.tune = edited.tune;
+        mirror.waveform = edited.waveform;
+    }
+    EXPECT_EQ(RenderRequest(record, position, 512), RenderMirror(mirror, position, 512));
+}
+
+TEST_F(HostEntry, EditsAfterALoadGoToTheRenderWithTheLoadedState) {
+    HostRecord& record = Open(1);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, &record);
+    RenderRequest(record, 0, 4096);
+    TSynthState wanted = StateWithNotes("c-3c-3c-3c-3d-4d-4d-4d-4e-2e-2e-2e-2f-3f-3f-3f-3");
+    MemoryStream stream(SnapshotOf(wanted));
+    record.hmmioState = stream.handle;
+    plugin.Dispatch(SYNOP_LOAD_STATE, &record);
+    record.hmmioState = nullptr;
+    plugin.Form()->KnobCutoff().SetPosition(90); // before the render has taken the load
+    TSynthState mirror = Block(record).Current();
+    EXPECT_EQ(mirror.cutoff, 90 / 170.0);
+    EXPECT_EQ(mirror.sampleCounter, 4096 + 2 * 9000) << "the loaded state goes on from the rendered one";
+    for (int position = 0; position < 2048; position += 512)
+        EXPECT_EQ(RenderRequest(record, position, 512), RenderMirror(mirror, position, 512)) << position;
+}
+
 TEST_F(HostEntry, RenderTakesRateTempoAndPositionFromTheRecord) {
     HostRecord& record = Open(1);
-    TSynthState& state = Block(record).state;
     record.wfFormat.wf.nSamplesPerSec = 0;
     RenderRequest(record, 0, 64);
-    EXPECT_EQ(state.renderRate, 44100) << "a rate of 0 means 44100";
-    EXPECT_EQ(state.samplesPerStep, 5512);
+    EXPECT_EQ(Block(record).Current().renderRate, 44100) << "a rate of 0 means 44100";
+    EXPECT_EQ(Block(record).Current().samplesPerStep, 5512);
 
     record.fTempo = 0.0f;
     RenderRequest(record, 64, 64);
-    EXPECT_EQ(state.samplesPerStep, 5512) << "tempo 0 keeps the step length";
+    EXPECT_EQ(Block(record).Current().samplesPerStep, 5512) << "tempo 0 keeps the step length";
 
     record.fTempo = 60.0f;
     RenderRequest(record, 3 * 5512, 10);
-    EXPECT_EQ(state.step, 3) << "the position is placed with the step length in force";
-    EXPECT_EQ(state.samplesPerStep, 11025) << "the new tempo counts from this request on";
+    EXPECT_EQ(Block(record).Current().step, 3) << "the position is placed with the step length in force";
+    EXPECT_EQ(Block(record).Current().samplesPerStep, 11025) << "the new tempo counts from this request on";
     RenderRequest(record, 3 * 11025, 0);
-    EXPECT_EQ(state.step, 3);
-    EXPECT_EQ(state.sampleInStep, 0);
+    EXPECT_EQ(Block(record).Current().step, 3);
+    EXPECT_EQ(Block(record).Current().sampleInStep, 0);
 
     record.wfFormat.wf.nSamplesPerSec = 48000;
     record.fTempo = 120.0f;
     RenderRequest(record, 0, 16);
-    EXPECT_EQ(state.renderRate, 48000);
+    EXPECT_EQ(Block(record).Current().renderRate, 48000);
     RenderRequest(record, 0, 16);
-    EXPECT_EQ(state.samplesPerStep, 6000);
+    EXPECT_EQ(Block(record).Current().samplesPerStep, 6000);
 }
 
 TEST_F(HostEntry, OddRenderRequestsAreHarmless) {
     HostRecord& record = Open(1);
-    TSynthState& state = Block(record).state;
     struct Case {
         const char* name;
         float tempo;
@@ -318,14 +473,59 @@ TEST_F(HostEntry, OddRenderRequestsAreHarmless) {
         RenderRequest(record, c.position, c.samples < 0 ? 0 : c.samples);
         record.nSamples = c.samples;
         plugin.Dispatch(SYNOP_RENDER, &record);
-        EXPECT_GE(state.step, 0) << c.name;
-        EXPECT_LT(state.step, 16) << c.name;
-        EXPECT_GE(state.sampleInStep, 0) << c.name;
-        EXPECT_GE(state.samplesPerStep, 1) << c.name;
+        EXPECT_GE(Block(record).Current().step, 0) << c.name;
+        EXPECT_LT(Block(record).Current().step, 16) << c.name;
+        EXPECT_GE(Block(record).Current().sampleInStep, 0) << c.name;
+        EXPECT_GE(Block(record).Current().samplesPerStep, 1) << c.name;
     }
     record.lpBuffer = nullptr;
     record.nSamples = 4096;
     EXPECT_EQ(plugin.Dispatch(SYNOP_RENDER, &record), 1) << "no buffer";
+}
+
+// Areas anywhere in the host's coordinate range: lights that would reach beyond it are left out (no picture
+// is that large), and nothing overflows on the way to the canvas (UndefinedBehaviorSanitizer watches).
+TEST_F(HostEntry, PreviewAreasAtTheEdgesOfTheCoordinateRangeAreHarmless) {
+    constexpr LONG kMax = std::numeric_limits<LONG>::max(), kMin = std::numeric_limits<LONG>::min();
+    HostRecord& record = Open(1);
+    TBitmapCanvas canvas(200, 100);
+    record.hdcPreview = canvas.DC();
+    struct Case {
+        const char* name;
+        LONG x, y, width, height, start, end;
+    };
+    const Case cases[] = {
+        {"x near the largest", kMax - 30, 0, 100, 60, 0, 16 * 5512},
+        {"x at the largest", kMax, 0, 32, 60, 0, 4 * 5512},
+        {"x near the smallest", kMin, 0, 100, 60, 0, 16 * 5512},
+        {"y near the largest", 0, kMax - 5, 100, 60, 0, 16 * 5512},
+        {"y at the smallest", 0, kMin, 100, 60, 0, 16 * 5512},
+        {"tallest", 0, 0, 100, kMax, 0, 16 * 5512},
+        {"lowest height", 0, 0, 100, kMin, 0, 16 * 5512},
+        {"widest", kMax - 1000, 0, kMax, 60, 0, 16 * 5512},
+        {"widest song range", kMax - 1000, 0, 100, 60, kMin, kMax},
+    };
+    for (const Case& c : cases) {
+        record.preview = PreviewArea{};
+        record.preview.x = c.x;
+        record.preview.y = c.y;
+        record.preview.width = c.width;
+        record.preview.height = c.height;
+        record.preview.startSample = c.start;
+        record.preview.endSample = c.end;
+        canvas.Fill(RGB(0, 0, 0));
+        EXPECT_EQ(plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record), 1) << c.name;
+    }
+
+    TSynthState state = StateWithNotes("c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3");
+    PreviewArea area{};
+    area.x = kMax - 60;
+    area.width = 100;
+    area.height = 60;
+    area.endSample = 4 * 5512; // four lights 25 pixels wide
+    std::vector<LONG> lefts;
+    ForEachPreviewLed(area, state, [&](const PreviewLed& led) { lefts.push_back(led.x); });
+    EXPECT_EQ(lefts, (std::vector<LONG>{kMax - 60, kMax - 35})) << "the lights that end within the range";
 }
 
 TEST(PatternPreview, PlacesOneLedPerSoundingStepInItsNoteRow) {

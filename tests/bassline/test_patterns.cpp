@@ -1,5 +1,6 @@
 // Built-in patterns and the Random command, and pattern files (*.pat) written by hand here, loaded, rejected
 // and saved.
+#include "PatternFileCases.h"
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/FormMirvelSynth.h"
 #include "bassline/PatternFile.h"
@@ -120,14 +121,6 @@ class PatternFiles : public ::testing::Test {
     TSynthState state;
 };
 
-const std::string kSequence = "c-3---d#2g-3---c-3---d#2f#3---c-3------d#2g-3---";
-
-std::string PatternFileText(const std::string& generator, const std::string& sequence,
-                            const std::string& slide, const std::string& accent) {
-    return "[Pattern]\r\nGenerator=" + generator + "\r\nSequence=" + sequence + "\r\nSlide=" + slide +
-           "\r\nAccent=" + accent + "\r\n";
-}
-
 TEST_F(PatternFiles, ReadsStepsOneToSixteenAndOpensTheirGates) {
     const std::string path =
         Write("a.pat", PatternFileText("LumethSynth 1.0", kSequence, "1000000000000001", "0100000000000010"));
@@ -141,25 +134,7 @@ TEST_F(PatternFiles, ReadsStepsOneToSixteenAndOpensTheirGates) {
 }
 
 TEST_F(PatternFiles, TakesCharactersAsTheyAre) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string notes, slides, accents;
-    };
-    const std::string upper = "C-2" + kSequence.substr(3);
-    const Case cases[] = {
-        {"flags other than 1 count as 0",
-         PatternFileText("LumethSynth 1.0", kSequence, "1210a1000000000Z", "2222222222222221"), kSequence,
-         "1010010000000000", "0000000000000001"},
-        {"upper-case note is copied unchecked",
-         PatternFileText("LumethSynth 1.0", upper, "0000000000000000", "0000000000000000"), upper,
-         "0000000000000000", "0000000000000000"},
-        {"blanks around keys and values, other sections, Unix line ends",
-         "[Other]\nx=1\n[Pattern]\n  Generator = LumethSynth 1.0  \nSequence=" + kSequence +
-             "\nSlide=0000000000000001\nAccent=0000000000000000\n",
-         kSequence, "0000000000000001", "0000000000000000"},
-    };
-    for (const Case& c : cases) {
+    for (const AcceptedPatternFile& c : AcceptedPatternFiles()) {
         ResetEngine(state);
         const std::string path = Write("b.pat", c.text);
         ASSERT_EQ(ReadPatternFile(path.c_str(), state), PatternFileResult::Loaded) << c.name;
@@ -170,30 +145,7 @@ TEST_F(PatternFiles, TakesCharactersAsTheyAre) {
 }
 
 TEST_F(PatternFiles, RejectsWhatIsNoPatternFileAndChangesNothing) {
-    const std::string ok16 = "0000000000000000";
-    struct Case {
-        const char* name;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"generator in other letter case", PatternFileText("lumethsynth 1.0", kSequence, ok16, ok16)},
-        {"generator with a trailing space", PatternFileText("\"LumethSynth 1.0 \"", kSequence, ok16, ok16)},
-        {"generator of another version", PatternFileText("LumethSynth 1.1", kSequence, ok16, ok16)},
-        {"no generator", "[Pattern]\nSequence=" + kSequence + "\nSlide=" + ok16 + "\nAccent=" + ok16 + "\n"},
-        {"sequence of 47 characters", PatternFileText("LumethSynth 1.0", kSequence.substr(1), ok16, ok16)},
-        {"sequence of 49 characters", PatternFileText("LumethSynth 1.0", kSequence + "-", ok16, ok16)},
-        {"long sequence", PatternFileText("LumethSynth 1.0", kSequence + kSequence, ok16, ok16)},
-        {"slide of 15", PatternFileText("LumethSynth 1.0", kSequence, ok16.substr(1), ok16)},
-        {"slide of 17 (a flag saved as its number)",
-         PatternFileText("LumethSynth 1.0", kSequence, "10000000000000000", ok16)},
-        {"accent of 15", PatternFileText("LumethSynth 1.0", kSequence, ok16, ok16.substr(1))},
-        {"no accent",
-         "[Pattern]\nGenerator=LumethSynth 1.0\nSequence=" + kSequence + "\nSlide=" + ok16 + "\n"},
-        {"other section only", "[Song]\nGenerator=LumethSynth 1.0\n"},
-        {"empty file", ""},
-        {"binary bytes", std::string("\x00\x01\xff[Pattern\x00]=", 10)},
-    };
-    for (const Case& c : cases) {
+    for (const RejectedPatternFile& c : RejectedPatternFiles()) {
         ResetEngine(state);
         const TSynthState before = state;
         const std::string path = Write("bad.pat", c.text);
@@ -255,6 +207,21 @@ TEST_F(PatternFiles, SavesWhatLoadsEvenFromAStrangeState) {
     EXPECT_EQ(state.notes[7], (StepNote{'-', '-', '-'}));
     EXPECT_EQ(state.notes[15], (StepNote{'-', '-', '-'}));
     EXPECT_EQ(state.notes[0], strange.notes[0]);
+}
+
+// A value that begins and ends with the same quote loses both when read, and the sequence its length: a note
+// with a quote in it is saved as a rest.
+TEST_F(PatternFiles, SavesNoQuotesTheReaderWouldTakeAway) {
+    TSynthState quoted;
+    ResetEngine(quoted);
+    quoted.notes[0] = {'\'', '-', '2'};
+    quoted.notes[15] = {'a', '-', '\''};
+    const std::string path = (folder / "quoted.pat").string();
+    ASSERT_TRUE(WritePatternFile(path.c_str(), quoted));
+    ASSERT_EQ(ReadPatternFile(path.c_str(), state), PatternFileResult::Loaded);
+    EXPECT_EQ(state.notes[0], (StepNote{'-', '-', '-'}));
+    EXPECT_EQ(state.notes[15], (StepNote{'-', '-', '-'}));
+    EXPECT_EQ(state.notes[4], quoted.notes[4]);
 }
 
 // The form's Load Pattern: a message for a rejected file, and a notification while the form is shown.

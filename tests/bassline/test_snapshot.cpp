@@ -1,5 +1,6 @@
 // The 1036-byte state snapshot: byte layout against the documented offsets, round trip, and what a damaged
 // image can and cannot do to a state.
+#include "SnapshotCases.h"
 #include "bassline/SynthSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,6 @@
 
 namespace {
 
-// The documented layout, written out here rather than taken from the codec's constants.
-struct DoubleField {
-    const char* name;
-    std::size_t offset;
-    double TSynthState::*field;
-};
-const DoubleField kDoubleFields[] = {
-    {"cutoff", 0, &TSynthState::cutoff},
-    {"envMod", 8, &TSynthState::envMod},
-    {"resonance", 16, &TSynthState::resonance},
-    {"accentLevel", 24, &TSynthState::accentLevel},
-    {"filterAttackDamping", 32, &TSynthState::filterAttackDamping},
-    {"decayTime", 40, &TSynthState::decayTime},
-    {"waveform", 48, &TSynthState::waveform},
-    {"tune", 56, &TSynthState::tune},
-    {"driveMix", 64, &TSynthState::driveMix},
-};
 constexpr std::size_t kReservedOffset = 72, kNotesOffset = 76, kGatesOffset = 268, kSlidesOffset = 524,
                       kAccentsOffset = 780, kImageSize = 1036;
 
@@ -36,23 +20,7 @@ void PutLittleEndian(std::vector<std::uint8_t>& image, std::size_t offset, std::
         image[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// A state in which every stored field has its own value, and the image it must give.
-TSynthState DistinctState() {
-    TSynthState state;
-    ResetEngine(state);
-    double value = 0.125;
-    for (const DoubleField& f : kDoubleFields)
-        state.*(f.field) = (value += 0.0625);
-    for (int step = 0; step < kMaxSteps; ++step) {
-        state.notes[step] = {static_cast<char>('a' + step % 26), static_cast<char>('#' + step % 3),
-                             static_cast<char>('0' + step % 10)};
-        state.gates[step] = step * 3 + 1;
-        state.slides[step] = -step;
-        state.accents[step] = 1000000 + step;
-    }
-    return state;
-}
-
+// The image a state must give.
 std::vector<std::uint8_t> ExpectedImage(const TSynthState& state) {
     std::vector<std::uint8_t> image(kImageSize, 0);
     for (const DoubleField& f : kDoubleFields)

@@ -2,6 +2,7 @@
 // and DIB transfers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "test_canvas.h"
@@ -102,6 +103,34 @@ TEST(Bitmaps, StretchBltScalesByNearestNeighbourAndMirrorsNegativeSizes) {
     StretchBlt(target.dc(), 3, 0, -4, 1, source.dc(), 0, 0, 2, 1, SRCCOPY);
     EXPECT_EQ(target.At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(target.At(3, 0), RGB(255, 0, 0));
+}
+
+// Rectangles whose far edge would pass the largest or smallest coordinate lie outside every picture: nothing
+// is drawn, and nothing on the way overflows (UndefinedBehaviorSanitizer watches).
+TEST(Bitmaps, CopiesReachingBeyondTheCoordinateRangeDrawNothing) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    TestCanvas source(4, 4, RGB(255, 0, 0));
+    TestCanvas target(4, 4);
+    struct Case {
+        const char* name;
+        int x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight;
+    };
+    const Case cases[] = {
+        {"destination right of the largest x", kMax - 2, 0, 25, 4, 0, 0, 4, 4},
+        {"destination below the largest y", 0, kMax, 4, 4, 0, 0, 4, 4},
+        {"destination mirrored left of the smallest x", kMin + 2, 0, -25, 4, 0, 0, 4, 4},
+        {"widest mirrored destination", 0, 0, kMin, 4, 0, 0, 4, 4},
+        {"source right of the largest x", 0, 0, 4, 4, kMax - 1, 0, 4, 4},
+        {"source mirrored above the smallest y", 0, 0, 4, 4, 0, kMin, 4, -4},
+    };
+    for (const Case& c : cases) {
+        StretchBlt(target.dc(), c.x, c.y, c.width, c.height, source.dc(), c.sourceX, c.sourceY, c.sourceWidth,
+                   c.sourceHeight, SRCCOPY);
+        EXPECT_EQ(target.Count({0, 0, 4, 4}, RGB(0, 0, 0)), 16) << c.name;
+    }
+    BitBlt(target.dc(), kMax - 3, kMax - 3, 8, 8, source.dc(), 0, 0, SRCCOPY);
+    PatBlt(target.dc(), kMax - 3, 0, 8, 4, WHITENESS);
+    EXPECT_EQ(target.Count({0, 0, 4, 4}, RGB(0, 0, 0)), 16);
 }
 
 TEST(Bitmaps, OverlappingCopyWithinOneBitmapReadsBeforeWriting) {

@@ -2,7 +2,9 @@
 #include "blit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace platform::gdi {
@@ -254,21 +256,30 @@ BlitRequest platform::gdi::MakeBlitRequest(int x, int y, int width, int height, 
                                            int sourceWidth, int sourceHeight, DWORD rop) {
     BlitRequest request;
     request.rop = rop;
-    // A negative size mirrors: the rectangle then runs from the given pixel back towards smaller coordinates.
-    auto normalise = [&request](int& start, int& size, bool vertical) {
-        if (size >= 0)
-            return;
-        start += size + 1;
-        size = -size;
-        bool& flip = vertical ? request.flipY : request.flipX;
-        flip = !flip;
+    // The edges of one side, from start over size pixels. A negative size mirrors: the side then runs from
+    // the given pixel back towards smaller coordinates. False when an edge or the length passes the range.
+    auto side = [](int start, int size, LONG& low, LONG& high, bool& flip) {
+        std::int64_t first = start, end = std::int64_t{start} + size;
+        if (size < 0) {
+            first = end + 1;
+            end = std::int64_t{start} + 1;
+            flip = !flip;
+        }
+        if (first < std::numeric_limits<LONG>::min() || end > std::numeric_limits<LONG>::max() ||
+            end - first > std::numeric_limits<int>::max())
+            return false;
+        low = static_cast<LONG>(first);
+        high = static_cast<LONG>(end);
+        return true;
     };
-    normalise(x, width, false);
-    normalise(y, height, true);
-    normalise(sourceX, sourceWidth, false);
-    normalise(sourceY, sourceHeight, true);
-    request.destination = {x, y, x + width, y + height};
-    request.source = {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight};
+    RECT& to = request.destination;
+    RECT& from = request.source;
+    // A rectangle reaching beyond the coordinate range lies outside every picture: the request draws nothing.
+    if (!side(x, width, to.left, to.right, request.flipX) ||
+        !side(y, height, to.top, to.bottom, request.flipY) ||
+        !side(sourceX, sourceWidth, from.left, from.right, request.flipX) ||
+        !side(sourceY, sourceHeight, from.top, from.bottom, request.flipY))
+        to = from = RECT{0, 0, 0, 0};
     return request;
 }
 

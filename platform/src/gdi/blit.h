@@ -53,7 +53,8 @@ struct BlitRequest {
 void Transfer(const Canvas& destination, const PixelBuffer* source, const SourceMapper* mapper,
               const BlitRequest& request);
 
-// Normalises negative sizes into mirroring; the source rectangle is (sourceX, sourceY) sized as given.
+// Normalises negative sizes into mirroring; the source rectangle is (sourceX, sourceY) sized as given. A
+// rectangle reaching beyond the coordinate range comes out empty: it lies outside every picture.
 BlitRequest MakeBlitRequest(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
                             int sourceHeight, DWORD rop);
 // The DC's brush as the pattern (a null brush makes pattern operations draw nothing).
