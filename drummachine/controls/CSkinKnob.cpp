@@ -2,6 +2,7 @@
 // arithmetic, 2 degrees of turn per pixel dragged. Editor window thread only.
 #include "drummachine/controls/CSkinKnob.h"
 
+#include "drummachine/graphics/TruncToInt.h"
 #include <algorithm>
 #include <cmath>
 
@@ -66,8 +67,8 @@ void CSkinKnob::Paint(CDrawSurface* target, const RECT* clip) {
     CopyArea(offImage, target, visible);
     const int cx = rect.left + (rect.right - rect.left) / 2;
     const int cy = rect.top + (rect.bottom - rect.top) / 2;
-    const int endX = int(float(cx) - std::sin(angle) * kPointerLength);
-    const int endY = int(std::cos(angle) * kPointerLength + float(cy));
+    const int endX = TruncToInt(float(cx) - std::sin(angle) * kPointerLength);
+    const int endY = TruncToInt(std::cos(angle) * kPointerLength + float(cy));
     CDC* dc = target->GetDC();
     if (dc == nullptr)
         return;
@@ -95,14 +96,14 @@ BOOL CSkinKnob::OnLButtonDown(UINT flags, CPoint point) {
         dragging = TRUE;
         NotifyRedraw();
     }
-    ShowCursor(dragging ? cursorPressed : cursorHover);
+    ShowCursorIfOther(dragging ? cursorPressed : cursorHover);
     return TRUE;
 }
 
 BOOL CSkinKnob::OnMouseMove(UINT, CPoint point) {
     if (!dragging) {
         if (Contains(point))
-            ShowCursor(cursorHover);
+            ShowCursorIfOther(cursorHover);
         return FALSE;
     }
     // Up or to the right turns clockwise; the sweep's ends stop the turn.
@@ -110,7 +111,7 @@ BOOL CSkinKnob::OnMouseMove(UINT, CPoint point) {
                          float(point.x - lastX) * kKnobFullTurn * kOneOver180);
     lastX = point.x;
     lastY = point.y;
-    ShowCursor(cursorPressed);
+    ShowCursorIfOther(cursorPressed);
     ValueFromAngle();
     NotifyChanged();
     return TRUE;
@@ -120,7 +121,7 @@ BOOL CSkinKnob::OnLButtonUp(UINT, CPoint point) {
     if (!dragging)
         return FALSE;
     ValueFromAngle();
-    ShowCursor(Contains(point) ? cursorHover : cursorNormal);
+    ShowCursorIfOther(Contains(point) ? cursorHover : cursorNormal);
     dragging = FALSE;
     NotifyChanged();
     return TRUE;
