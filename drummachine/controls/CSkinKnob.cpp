@@ -2,9 +2,10 @@
 // arithmetic, 2 degrees of turn per pixel dragged. Editor window thread only.
 #include "drummachine/controls/CSkinKnob.h"
 
-#include "drummachine/graphics/TruncToInt.h"
 #include <algorithm>
 #include <cmath>
+
+#include "drummachine/graphics/TruncToInt.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 // Editor window thread only.
 #include "drummachine/controls/CSkinSlider.h"
 
-#include "drummachine/graphics/TruncToInt.h"
 #include <algorithm>
 #include <cmath>
+
+#include "drummachine/graphics/TruncToInt.h"
 
 int CSkinSlider::Travel() const {
     return horizontal ? (rect.right - rect.left) - ThumbWidth() : (rect.bottom - rect.top) - ThumbHeight();

@@ -2,11 +2,12 @@
 // Editor window thread only.
 #include "drummachine/controls/CValueField.h"
 
-#include "drummachine/graphics/TruncToInt.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+
+#include "drummachine/graphics/TruncToInt.h"
 
 namespace {
 
