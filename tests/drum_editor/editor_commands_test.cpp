@@ -24,7 +24,7 @@ void Put(std::ofstream& out, unsigned value, int bytes) {
 
 // A short 44100 Hz mono 16-bit PCM file.
 fs::path WriteDropWave() {
-    const fs::path path = fs::temp_directory_path() / "drum_editor_drop.wav";
+    const fs::path path = TempFile("drop.wav");
     const unsigned samples = 2000;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -136,7 +136,7 @@ TEST_F(CommandTest, TheOptionsMenuOpensEmptyWhenItsItemsCannotBeLoaded) {
 // A rhythm exported and imported again through the menu comes back, and the editor shows it: the grid's
 // notes and the four-bar length an import gives.
 TEST_F(CommandTest, ARhythmExportedAndImportedAgainIsShown) {
-    const fs::path rhythm = fs::temp_directory_path() / "drum_editor_rhythm.mid";
+    const fs::path rhythm = TempFile("rhythm.mid");
     platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
         return platform::FileDialogAnswer{true, rhythm.string(), 0};
     });

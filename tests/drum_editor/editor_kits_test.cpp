@@ -46,7 +46,7 @@ class KitTest : public EditorTest {
         instance.reset();
         for (const char* kit : {"Alpha.tsq", "Beta.tsq", "Delta.tsq"})
             fs::remove(setups / kit);
-        fs::remove(fs::temp_directory_path() / "drum_editor_Gamma.tsq");
+        fs::remove(TempFile("Gamma.tsq"));
     }
     void Rescan() {
         app->ScanSetups(app->SetupsFolder().c_str());
@@ -124,7 +124,7 @@ TEST_F(KitTest, ChoosingAKitInTheListLoadsItOnlyWhenItIsAnotherFile) {
 // A kit loaded through the dialog is what the editor shows, names and list box alike, and what it still holds
 // after the editor was hidden and shown again.
 TEST_F(KitTest, AKitLoadedThroughTheDialogIsShownAndKeptAtTheNextShow) {
-    const fs::path outside = fs::temp_directory_path() / "drum_editor_Gamma.tsq";
+    const fs::path outside = TempFile("Gamma.tsq");
     WriteKit(outside, "Gamma");
     struct Case {
         const char* shows;

@@ -328,6 +328,10 @@ int TickX(int tick, int start, int end) {
     return int(std::trunc(float(tick - start) / ticksPerPixel)) + edit.left + 7;
 }
 
+fs::path TempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("drum_editor_" + std::to_string(::getpid()) + "_" + name);
+}
+
 void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected) {
     const int notify = keepSelected ? 1 : 0;
     for (int row : rows) {
