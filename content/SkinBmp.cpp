@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
+#include "content/LittleEndian.h"
+
 namespace content {
 namespace {
 
 void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    out[at] = std::uint8_t(value);
-    out[at + 1] = std::uint8_t(value >> 8);
+    PutLittleEndian(out, at, value, 2);
 }
 
 void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-    Put16(out, at, value & 0xFFFF);
-    Put16(out, at + 2, value >> 16);
+    PutLittleEndian(out, at, value, 4);
 }
 
 std::size_t Stride(int width, int bitsPerPixel) {

@@ -3,32 +3,25 @@
 
 #include <fstream>
 
+#include "content/LittleEndian.h"
 #include "content/Synthesis.h"
 #include "platform/mmio.h"
 
 namespace content {
-namespace {
-
-void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(std::uint8_t(value >> (8 * i)));
-}
-
-} // namespace
 
 std::vector<std::uint8_t> EncodeWave(const std::vector<std::int16_t>& samples) {
     const auto rate = std::uint32_t(kSampleRate);
     std::vector<std::uint8_t> format;
-    PutLe(format, 1, 2); // PCM
-    PutLe(format, 1, 2); // mono
-    PutLe(format, rate, 4);
-    PutLe(format, rate * 2, 4);
-    PutLe(format, 2, 2);
-    PutLe(format, 16, 2);
+    AppendLittleEndian(format, 1, 2); // PCM
+    AppendLittleEndian(format, 1, 2); // mono
+    AppendLittleEndian(format, rate, 4);
+    AppendLittleEndian(format, rate * 2, 4);
+    AppendLittleEndian(format, 2, 2);
+    AppendLittleEndian(format, 16, 2);
     std::vector<std::uint8_t> data;
     data.reserve(samples.size() * 2);
     for (std::int16_t sample : samples)
-        PutLe(data, std::uint16_t(sample), 2);
+        AppendLittleEndian(data, std::uint16_t(sample), 2);
 
     HMMIO stream = mmioOpenMemory();
     MMCKINFO riff{}, fmt{}, body{};

@@ -2,6 +2,7 @@
 // paths with their start-up warnings, and the sorted list of setup files. Runs at library load and unload.
 #include "drummachine/app/CPulsatronApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -18,6 +19,9 @@ namespace {
 CPulsatronApp* current = nullptr;
 
 constexpr char kDefaultFolder[] = "C:\\";
+// Layout values are held to the reach of a window coordinate in a mouse message, so that the widths, heights
+// and sums that the editor forms from them stay far inside an int.
+constexpr long kLayoutCoordinateLimit = 32767;
 constexpr WORD kCursorResources[] = {677, 676, 682, 675};
 
 bool FileExists(const std::string& path) {
@@ -178,7 +182,9 @@ BOOL CPulsatronApp::ReadSkinRect(const char* section, const char* key, RECT& out
             ++p;
             continue;
         }
-        values[piece++] = std::atoi(p);
+        // As atoi reads it, except that a number beyond the limits is held at them.
+        const long value = std::strtol(p, nullptr, 10);
+        values[piece++] = LONG(std::clamp(value, -kLayoutCoordinateLimit, kLayoutCoordinateLimit));
         while (*p != 0 && *p != ',')
             ++p;
     }

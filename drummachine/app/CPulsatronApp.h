@@ -36,7 +36,8 @@ class CPulsatronApp {
     int WritePaths() const;
     int ScanSetups(const char* folder);
     int FindSetupInsertPos(const std::string& path, int low, int high) const;
-    // One rectangle "left,top,right,bottom" of the skin layout file; {0,0,10,10} and FALSE when it has none.
+    // One rectangle "left,top,right,bottom" of the skin layout file, each value held to -32767..32767;
+    // {0,0,10,10} and FALSE when it has none.
     BOOL ReadSkinRect(const char* section, const char* key, RECT& out) const;
     CEditorWnd* GetEditorWnd() const { return editor_.get(); }
     HWND GetEditorHwnd() const;

@@ -45,9 +45,10 @@ class CInstanceController : public IMidiMessageSender {
 
     // ---- Commands ----
     void DropFileOnSplit(int split, const char* path);
-    void LoadDrumKit();
-    void SaveDrumKit();
-    void LoadSetup(const char* path);
+    // Through the file dialog; true when a kit file was loaded or saved.
+    bool LoadDrumKit();
+    bool SaveDrumKit();
+    int LoadSetup(const char* path);
     void ImportRhythmDialog();
     void ExportRhythmDialog();
     int ClearRhythm();
@@ -64,6 +65,8 @@ class CInstanceController : public IMidiMessageSender {
     void SetDistortion(int split, int value);
     void SetPitch(int split, float semitones);
     void SetShuffle(int percent);
+    // The pattern's loop length in ticks, written under the engine lock (the render reads it).
+    void SetLoopLength(DWORD ticks);
     int GetShuffle() const;
     int GetVolume(int split) const;
     int GetPan(int split) const;

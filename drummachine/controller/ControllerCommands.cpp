@@ -1,5 +1,6 @@
 // The controller's commands: drum kits and rhythms through the file dialogs, dropped files, clearing the
-// pattern and loading the metronome clicks from the library's resources. Editor thread (the clicks: at open).
+// pattern and loading the metronome clicks from the library's resources. Editor thread (the clicks: at open;
+// a dropped file: the host's thread, which then leaves the editor's part to the window's thread).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include "DivoDavuza/EnginePaths.h"
 #include "drummachine/app/CPulsatronApp.h"
 #include "drummachine/controller/CInstanceController.h"
-#include "drummachine/editor/CEditorWnd.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/resource.h"
@@ -125,28 +125,26 @@ bool CInstanceController::PromptSetupFileName(std::string& path, UINT titleId, b
     return true;
 }
 
-void CInstanceController::LoadDrumKit() {
+bool CInstanceController::LoadDrumKit() {
     std::string path;
     if (!PromptSetupFileName(path, kOpenTitleId, true))
-        return;
+        return false;
     WaitCursor wait;
-    LoadSetup(path.c_str());
+    return LoadSetup(path.c_str()) != 0;
 }
 
-void CInstanceController::SaveDrumKit() {
+bool CInstanceController::SaveDrumKit() {
     std::string path;
     if (!PromptSetupFileName(path, kSaveTitleId, false))
-        return;
-    engine_->SaveSetupFile(path.c_str());
+        return false;
+    const bool saved = engine_->SaveSetupFile(path.c_str()) != 0;
     CPulsatronApp* app = CPulsatronApp::Current();
-    app->ScanSetups(app->SetupsFolder().c_str());
-    if (CEditorWnd* editor = app->GetEditorWnd())
-        editor->FillDrumSetsList();
+    app->ScanSetups(app->SetupsFolder().c_str()); // the editor then lists the kits anew
+    return saved;
 }
 
-void CInstanceController::LoadSetup(const char* path) {
-    if (engine_)
-        engine_->LoadSetupFile(path);
+int CInstanceController::LoadSetup(const char* path) {
+    return engine_ ? engine_->LoadSetupFile(path) : 0;
 }
 
 void CInstanceController::ImportRhythmDialog() {
@@ -179,13 +177,8 @@ int CInstanceController::ClearRhythm() {
 void CInstanceController::DropFileOnSplit(int split, const char* path) {
     if (!engine_)
         return;
-    {
-        WaitCursor wait;
-        engine_->LoadDroppedFile(split, path);
-    }
-    CPulsatronApp* app = CPulsatronApp::Current();
-    if (CEditorWnd* editor = app != nullptr ? app->GetEditorWnd() : nullptr)
-        editor->AttachSetup(engine_->setup);
+    WaitCursor wait;
+    engine_->LoadDroppedFile(split, path);
 }
 
 int CInstanceController::LoadClickSounds() {

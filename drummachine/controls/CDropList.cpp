@@ -40,12 +40,7 @@ void CDropList::SetItems(int countIn, const char* const* textsIn, BOOL opensDown
     ClearItems();
     opensDown = opensDownIn;
     count = std::max(countIn, 0);
-    // An emptied list has no open area left over from its old items.
-    const int listHeight = count * RowHeight();
-    openRect.left = rect.left;
-    openRect.right = rect.right;
-    openRect.top = opensDown ? rect.bottom : rect.top - listHeight;
-    openRect.bottom = openRect.top + listHeight;
+    LayOutOpenList();
     if (count > 0) {
         ItemFont font(CLIP_CHARACTER_PRECIS);
         const int width = RowWidth(), height = RowHeight();
@@ -96,10 +91,43 @@ void CDropList::SetTitle(const char* text) {
     NotifyRedraw();
 }
 
-int CDropList::RowAt(int y) const {
+void CDropList::SetBounds(const RECT& area) {
+    bounds = area;
+    bounded = true;
+    LayOutOpenList();
+}
+
+void CDropList::LayOutOpenList() {
+    // An emptied list has no open area left over from its old items.
     const int height = std::max(RowHeight(), 1);
-    const int row = count - (openRect.bottom - y) / height - 1;
-    return std::clamp(row, 0, std::max(count - 1, 0));
+    rowsPerColumn = count;
+    if (bounded && count > 0) {
+        const int room = opensDown ? bounds.bottom - rect.bottom : rect.top - bounds.top;
+        rowsPerColumn = std::clamp(room / height, 1, count);
+    }
+    const int columns = rowsPerColumn > 0 ? (count + rowsPerColumn - 1) / rowsPerColumn : 1;
+    const int listHeight = rowsPerColumn * RowHeight();
+    const int listWidth = columns * ColumnWidth();
+    openRect.left = rect.left;
+    if (columns > 1) // further columns go to the right of the box, or as far to the left as they must
+        openRect.left = std::max(bounds.left, std::min(int(rect.left), bounds.right - listWidth));
+    openRect.right = openRect.left + listWidth;
+    openRect.top = opensDown ? rect.bottom : rect.top - listHeight;
+    openRect.bottom = openRect.top + listHeight;
+}
+
+POINT CDropList::CellOrigin(int cell) const {
+    const int rows = std::max(rowsPerColumn, 1);
+    return {openRect.left + cell / rows * ColumnWidth(), openRect.top + cell % rows * RowHeight()};
+}
+
+int CDropList::ItemAt(CPoint point) const {
+    if (count <= 0 || !PtInRect(&openRect, point))
+        return -1;
+    const int column = (point.x - openRect.left) / std::max(ColumnWidth(), 1);
+    const int item =
+        column * rowsPerColumn + RowFromBottom(openRect.bottom, RowHeight(), rowsPerColumn, point.y);
+    return item < count ? item : -1;
 }
 
 void CDropList::Paint(CDrawSurface* target, const RECT* clip) {
@@ -109,7 +137,13 @@ void CDropList::Paint(CDrawSurface* target, const RECT* clip) {
     if (isOpen && count > 0 && IntersectRect(&visible, &openRect, clip)) {
         for (int i = 0; i < count; ++i) {
             CDrawSurface& image = i == highlight ? *rowLitImages[std::size_t(i)] : *rowImages[std::size_t(i)];
-            BlitWhole(image, target, {openRect.left, openRect.top + i * RowHeight()});
+            BlitWhole(image, target, CellOrigin(i));
+        }
+        // The empty end of the last column shows rows without items.
+        const int columns = (count + rowsPerColumn - 1) / rowsPerColumn;
+        for (int cell = count; cell < columns * rowsPerColumn && offImage != nullptr; ++cell) {
+            const POINT at = CellOrigin(cell);
+            offImage->BlitSurface(*target, &at, &secondRect, nullptr);
         }
         target->FrameSolid(&openRect, kListFrame);
     }
@@ -130,7 +164,7 @@ BOOL CDropList::OnLButtonDown(UINT, CPoint point) {
             isOpen = FALSE;
             NotifyRedraw();
         } else if (InList(point)) {
-            selection = RowAt(point.y);
+            selection = ItemAt(point);
             isOpen = FALSE;
             pressed = TRUE;
             NotifyChanged();
@@ -144,14 +178,14 @@ BOOL CDropList::OnLButtonDown(UINT, CPoint point) {
         isOpen = TRUE;
         NotifyRedraw();
     }
-    ShowCursor(cursorPressed);
+    ShowCursorIfOther(cursorPressed);
     return TRUE;
 }
 
 BOOL CDropList::OnLButtonUp(UINT, CPoint point) {
     if (!pressed)
         return FALSE;
-    ShowCursor(cursorHover);
+    ShowCursorIfOther(cursorHover);
     pressed = FALSE;
     if (isOpen && !InList(point) && !InBox(point)) {
         isOpen = FALSE;
@@ -164,14 +198,14 @@ BOOL CDropList::OnMouseMove(UINT, CPoint point) {
     const bool inBox = InBox(point), inList = isOpen && InList(point);
     const bool handled = pressed || inBox || inList;
     if (pressed)
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
     else if (handled)
-        ShowCursor(cursorHover);
+        ShowCursorIfOther(cursorHover);
     if (isOpen) {
         if (inList) {
-            const int row = RowAt(point.y);
-            if (row != highlight) {
-                highlight = row;
+            const int item = ItemAt(point);
+            if (item != highlight) {
+                highlight = item;
                 NotifyRedraw();
             }
         } else if (!inBox) {

@@ -28,6 +28,10 @@ class CDropList : public CSkinControl {
     void SetSelection(int index);
     // Shows a text (nullptr: the bare box) with no item selected.
     void SetTitle(const char* text);
+    // The area the open list must stay inside (the window's client area): rows that would pass its edge
+    // go into further columns beside the first, so that every item can be seen and chosen. Without it the
+    // list is one column however long.
+    void SetBounds(const RECT& area);
 
     int GetCount() const { return count; }
     const std::string& GetTitle() const { return title; }
@@ -42,14 +46,21 @@ class CDropList : public CSkinControl {
     int RowHeight() const { return secondRect.bottom - secondRect.top; }
     int RowWidth() const { return secondRect.right - secondRect.left; }
     bool InBox(CPoint point) const { return PtInRect(&rect, point) != FALSE; }
-    bool InList(CPoint point) const { return PtInRect(&openRect, point) != FALSE; }
-    // The item row under a point of the open list.
-    int RowAt(int y) const;
+    bool InList(CPoint point) const { return ItemAt(point) != -1; }
+    // The item under a point of the open list; -1 outside it and over the empty end of its last column.
+    int ItemAt(CPoint point) const;
+    // Lays out openRect: one column, or as many as the bounds ask for.
+    void LayOutOpenList();
+    int ColumnWidth() const { return rect.right - rect.left; }
+    POINT CellOrigin(int cell) const;
 
     int highlight = -1;
     BOOL opensDown = TRUE;
     RECT openRect{-1, -1, -1, -1};
     int count = 0;
+    int rowsPerColumn = 0;
+    bool bounded = false;
+    RECT bounds{0, 0, 0, 0};
     std::vector<std::string> texts;
     Images closedImages;
     Images rowImages;

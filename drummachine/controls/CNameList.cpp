@@ -66,10 +66,7 @@ void CNameList::SetSelection(int index) {
 }
 
 int CNameList::RowAt(int y) const {
-    // A list lower than its row count has rows 0 pixels high; hit it as if they were 1 pixel high.
-    const int height = std::max(rowHeight, 1);
-    const int row = count - (rect.bottom - y) / height - 1;
-    return std::clamp(row, 0, std::max(count - 1, 0));
+    return RowFromBottom(rect.bottom, rowHeight, count, y);
 }
 
 void CNameList::Paint(CDrawSurface* target, const RECT* clip) {
@@ -91,7 +88,7 @@ BOOL CNameList::OnLButtonDown(UINT, CPoint point) {
         return FALSE;
     pressed = TRUE;
     selection = RowAt(point.y);
-    ShowCursor(cursorPressed);
+    ShowCursorIfOther(cursorPressed);
     NotifyChanged();
     return TRUE;
 }
@@ -99,9 +96,9 @@ BOOL CNameList::OnLButtonDown(UINT, CPoint point) {
 BOOL CNameList::OnMouseMove(UINT, CPoint point) {
     const bool inside = Contains(point);
     if (pressed)
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
     else if (inside)
-        ShowCursor(cursorHover);
+        ShowCursorIfOther(cursorHover);
     if (pressed) {
         const int row = RowAt(point.y);
         if (row != selection) {
@@ -115,7 +112,7 @@ BOOL CNameList::OnMouseMove(UINT, CPoint point) {
 BOOL CNameList::OnLButtonUp(UINT, CPoint) {
     if (!pressed)
         return FALSE;
-    ShowCursor(cursorHover);
+    ShowCursorIfOther(cursorHover);
     pressed = FALSE;
     NotifyRedraw();
     return TRUE;

@@ -26,6 +26,8 @@ class CNameList : public CSkinControl {
     void SetSelection(int index);
 
     int GetRowHeight() const { return rowHeight; }
+    int GetCount() const { return count; }
+    const std::string& GetText(int row) const { return texts[std::size_t(row)]; }
 
     int selection = 0; // read by the window after a change
 

@@ -11,7 +11,7 @@ void CSkinButton::Paint(CDrawSurface* target, const RECT* clip) {
 BOOL CSkinButton::OnLButtonDown(UINT flags, CPoint point) {
     const bool inside = Contains(point);
     if (inside && (flags & MK_LBUTTON)) {
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
         pressed = lit = TRUE;
         NotifyRedraw();
     }
@@ -21,7 +21,7 @@ BOOL CSkinButton::OnLButtonDown(UINT flags, CPoint point) {
 BOOL CSkinButton::OnMouseMove(UINT, CPoint point) {
     const bool inside = Contains(point);
     if (pressed) {
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
         if (inside != bool(lit)) {
             lit = inside;
             NotifyRedraw();
@@ -30,7 +30,7 @@ BOOL CSkinButton::OnMouseMove(UINT, CPoint point) {
     }
     if (!inside)
         return FALSE;
-    ShowCursor(cursorHover);
+    ShowCursorIfOther(cursorHover);
     return TRUE;
 }
 
@@ -39,10 +39,10 @@ BOOL CSkinButton::OnLButtonUp(UINT, CPoint point) {
         return FALSE;
     pressed = lit = FALSE;
     if (Contains(point)) {
-        ShowCursor(cursorHover);
+        ShowCursorIfOther(cursorHover);
         NotifyChanged();
     } else {
-        ShowCursor(cursorNormal);
+        ShowCursorIfOther(cursorNormal);
         NotifyRedraw();
     }
     return TRUE;

@@ -49,9 +49,10 @@ void CSkinControl::Notify(int code) {
         listeners_[i]->ControlChanged(this, code);
 }
 
-void CSkinControl::ShowCursor(HCURSOR cursor) {
-    if (GetCursor() != cursor)
-        SetCursor(cursor);
+int CSkinControl::RowFromBottom(int bottom, int rowHeight, int count, int y) {
+    // Rows of no height (an area lower than its row count) are hit as if they were 1 pixel high.
+    const int row = count - (bottom - y) / std::max(rowHeight, 1) - 1;
+    return std::clamp(row, 0, std::max(count - 1, 0));
 }
 
 bool CSkinControl::Visible(const RECT* clip, const RECT& area, RECT& visible) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drummachine/controls/IControlListener.h"
+#include "drummachine/controls/ShowCursorIfOther.h"
 #include "drummachine/graphics/CDrawSurface.h"
 #include "platform/framework_wnd.h"
 
@@ -37,8 +38,8 @@ class CSkinControl {
 
   protected:
     bool Contains(CPoint point) const { return PtInRect(&rect, point) != FALSE; }
-    // Sets the cursor only when another one is showing.
-    static void ShowCursor(HCURSOR cursor);
+    // The row under y of count rows, each rowHeight high, counted up from bottom; held to the rows.
+    static int RowFromBottom(int bottom, int rowHeight, int count, int y);
     // clip ∩ area into visible; false when they do not meet.
     static bool Visible(const RECT* clip, const RECT& area, RECT& visible);
     // Copies area of the image to the same place of the target, every pixel.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drummachine/graphics/TruncToInt.h"
+
 namespace {
 
 constexpr float kOneOver300 = 0.0033333334f;
@@ -66,8 +68,8 @@ void CSkinKnob::Paint(CDrawSurface* target, const RECT* clip) {
     CopyArea(offImage, target, visible);
     const int cx = rect.left + (rect.right - rect.left) / 2;
     const int cy = rect.top + (rect.bottom - rect.top) / 2;
-    const int endX = int(float(cx) - std::sin(angle) * kPointerLength);
-    const int endY = int(std::cos(angle) * kPointerLength + float(cy));
+    const int endX = TruncToInt(float(cx) - std::sin(angle) * kPointerLength);
+    const int endY = TruncToInt(std::cos(angle) * kPointerLength + float(cy));
     CDC* dc = target->GetDC();
     if (dc == nullptr)
         return;
@@ -95,14 +97,14 @@ BOOL CSkinKnob::OnLButtonDown(UINT flags, CPoint point) {
         dragging = TRUE;
         NotifyRedraw();
     }
-    ShowCursor(dragging ? cursorPressed : cursorHover);
+    ShowCursorIfOther(dragging ? cursorPressed : cursorHover);
     return TRUE;
 }
 
 BOOL CSkinKnob::OnMouseMove(UINT, CPoint point) {
     if (!dragging) {
         if (Contains(point))
-            ShowCursor(cursorHover);
+            ShowCursorIfOther(cursorHover);
         return FALSE;
     }
     // Up or to the right turns clockwise; the sweep's ends stop the turn.
@@ -110,7 +112,7 @@ BOOL CSkinKnob::OnMouseMove(UINT, CPoint point) {
                          float(point.x - lastX) * kKnobFullTurn * kOneOver180);
     lastX = point.x;
     lastY = point.y;
-    ShowCursor(cursorPressed);
+    ShowCursorIfOther(cursorPressed);
     ValueFromAngle();
     NotifyChanged();
     return TRUE;
@@ -120,7 +122,7 @@ BOOL CSkinKnob::OnLButtonUp(UINT, CPoint point) {
     if (!dragging)
         return FALSE;
     ValueFromAngle();
-    ShowCursor(Contains(point) ? cursorHover : cursorNormal);
+    ShowCursorIfOther(Contains(point) ? cursorHover : cursorNormal);
     dragging = FALSE;
     NotifyChanged();
     return TRUE;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drummachine/graphics/TruncToInt.h"
+
 int CSkinSlider::Travel() const {
     return horizontal ? (rect.right - rect.left) - ThumbWidth() : (rect.bottom - rect.top) - ThumbHeight();
 }
@@ -21,10 +23,10 @@ void CSkinSlider::PlaceThumb(int leading) {
 
 void CSkinSlider::ThumbFromValue() {
     // The thumb is clamped to the track, so the offset may be clamped before it becomes an integer.
-    const double travel = std::max(Travel(), 0);
+    const int travel = std::max(Travel(), 0);
     const double span = double(maximum) - double(minimum);
-    const double exact = span > 0.0 ? std::trunc(travel * (double(value) - minimum) / span) : 0.0;
-    const int offset = int(std::clamp(exact, 0.0, travel));
+    const int exact = span > 0.0 ? TruncToInt(travel * (double(value) - minimum) / span) : 0;
+    const int offset = std::clamp(exact, 0, travel);
     if (horizontal) {
         PlaceThumb(rect.left + offset);
         thumbY = rect.top + ((rect.bottom - rect.top) - ThumbHeight()) / 2;
@@ -43,8 +45,8 @@ void CSkinSlider::ValueFromThumb() {
     }
     const double span = double(maximum) - double(minimum);
     const double computed = horizontal
-                                ? std::trunc(double(thumbX - rect.left) * span / travel + minimum)
-                                : double(maximum) - std::trunc(double(thumbY - rect.top) * span / travel);
+                                ? double(TruncToInt(double(thumbX - rect.left) * span / travel + minimum))
+                                : double(maximum) - TruncToInt(double(thumbY - rect.top) * span / travel);
     value = int(std::clamp(computed, double(minimum), double(maximum)));
 }
 
@@ -96,18 +98,18 @@ BOOL CSkinSlider::OnLButtonDown(UINT flags, CPoint point) {
             NotifyRedraw();
         }
     }
-    ShowCursor(dragging ? cursorPressed : cursorHover);
+    ShowCursorIfOther(dragging ? cursorPressed : cursorHover);
     return TRUE;
 }
 
 BOOL CSkinSlider::OnMouseMove(UINT, CPoint point) {
     if (!dragging) {
         if (Contains(point))
-            ShowCursor(cursorHover);
+            ShowCursorIfOther(cursorHover);
         return FALSE;
     }
     PlaceThumb((horizontal ? point.x : point.y) - grabOffset);
-    ShowCursor(cursorPressed);
+    ShowCursorIfOther(cursorPressed);
     ValueFromThumb();
     NotifyChanged();
     return TRUE;
@@ -118,7 +120,7 @@ BOOL CSkinSlider::OnLButtonUp(UINT, CPoint point) {
         return FALSE;
     PlaceThumb((horizontal ? point.x : point.y) - grabOffset);
     ValueFromThumb();
-    ShowCursor(Contains(point) ? cursorHover : cursorNormal);
+    ShowCursorIfOther(Contains(point) ? cursorHover : cursorNormal);
     dragging = FALSE;
     grabOffset = 0;
     NotifyChanged();

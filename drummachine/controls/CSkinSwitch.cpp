@@ -11,7 +11,7 @@ void CSkinSwitch::Paint(CDrawSurface* target, const RECT* clip) {
 BOOL CSkinSwitch::OnLButtonDown(UINT flags, CPoint point) {
     const bool inside = Contains(point);
     if (inside && (flags & MK_LBUTTON)) {
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
         pressed = TRUE;
         NotifyRedraw();
     }
@@ -21,7 +21,7 @@ BOOL CSkinSwitch::OnLButtonDown(UINT flags, CPoint point) {
 BOOL CSkinSwitch::OnLButtonUp(UINT, CPoint point) {
     if (!pressed)
         return FALSE;
-    ShowCursor(Contains(point) ? cursorHover : cursorNormal);
+    ShowCursorIfOther(Contains(point) ? cursorHover : cursorNormal);
     state = !state;
     pressed = FALSE;
     NotifyChanged();
@@ -30,12 +30,12 @@ BOOL CSkinSwitch::OnLButtonUp(UINT, CPoint point) {
 
 BOOL CSkinSwitch::OnMouseMove(UINT, CPoint point) {
     if (pressed) {
-        ShowCursor(cursorPressed);
+        ShowCursorIfOther(cursorPressed);
         return TRUE;
     }
     if (!Contains(point))
         return FALSE;
-    ShowCursor(cursorHover);
+    ShowCursorIfOther(cursorHover);
     return TRUE;
 }
 

@@ -2,11 +2,6 @@
 // Editor window thread only.
 #include "drummachine/controls/CSpinField.h"
 
-void CSpinField::SetValue(float value) {
-    displayed = DisplayFromValue(value);
-    NotifyRedraw();
-}
-
 const RECT* CSpinField::GetRect() const {
     UnionRect(&area_, &rect, &secondRect);
     return &area_;
@@ -44,7 +39,7 @@ BOOL CSpinField::OnLButtonUp(UINT, CPoint) {
 BOOL CSpinField::OnMouseMove(UINT, CPoint point) {
     const BOOL held = upPressed || downPressed;
     if (PtInRect(&secondRect, point))
-        ShowCursor(held ? cursorPressed : cursorHover);
+        ShowCursorIfOther(held ? cursorPressed : cursorHover);
     return held;
 }
 

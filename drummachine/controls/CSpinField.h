@@ -16,7 +16,7 @@ class CSpinField : public CValueField {
     const RECT* GetRect() const override;
 
     // Shows a value; only a redraw is reported.
-    void SetValue(float value);
+    void SetValue(float value) { ShowValue(value); }
 
   private:
     BOOL upPressed = FALSE;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "drummachine/graphics/TruncToInt.h"
+
 namespace {
 
 // Stroke corners: the image's left or right column, and its top, middle or bottom row.
@@ -47,8 +49,8 @@ BOOL CValueField::Init(CDrawSurface* offImageIn, CDrawSurface* onImageIn, HCURSO
 
 void CValueField::BuildDigitImages() {
     const int height = rect.bottom - rect.top;
-    const int width = int(std::trunc(height * 0.4));
-    const int digitHeight = int(std::trunc(height * 0.8));
+    const int width = TruncToInt(height * 0.4);
+    const int digitHeight = TruncToInt(height * 0.8);
     const int xs[2] = {0, width - 1};
     const int ys[3] = {0, digitHeight / 2, digitHeight - 1};
     const RECT whole{0, 0, width, digitHeight};
@@ -83,7 +85,12 @@ int CValueField::DisplayFromValue(float value) const {
     if (valueSpan == 0.0)
         return displayMin;
     const double scaled = (double(displayMax) - displayMin) * (double(value) - valueMin) / valueSpan;
-    return int(std::trunc(scaled)) + displayMin;
+    return TruncToInt(scaled) + displayMin;
+}
+
+void CValueField::ShowValue(float value) {
+    displayed = DisplayFromValue(value);
+    NotifyRedraw();
 }
 
 double CValueField::ValueFromDisplay(int display) const {

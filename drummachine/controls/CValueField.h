@@ -18,6 +18,8 @@ class CValueField : public CSkinControl {
     void Paint(CDrawSurface* target, const RECT* clip) override;
 
     int DisplayFromValue(float value) const;
+    // Shows the number of a value and asks for a redraw.
+    void ShowValue(float value);
     double ValueFromDisplay(int display) const;
 
     // Index of the minus sign among the digit images.

@@ -7,6 +7,7 @@
 #include "DivoDavuza/EnginePaths.h"
 #include "drummachine/app/CPulsatronApp.h"
 #include "drummachine/controller/CInstanceController.h"
+#include "drummachine/graphics/TruncToInt.h"
 #include "platform/paths.h"
 
 namespace {
@@ -32,7 +33,9 @@ bool Contains(const RECT& rect, int x, int y) {
 CEditorWnd::CEditorWnd(CInstanceController* controller, SetupState* setup, HWND parent,
                        IDirectDraw4* directDraw)
     : controller_(controller), setup_(setup), parent_(parent), gdiMode_(directDraw == nullptr ? 1 : 0),
-      directDraw_(directDraw) {}
+      directDraw_(directDraw) {
+    PublishBinding();
+}
 
 CEditorWnd::~CEditorWnd() {
     if (m_hWnd != nullptr)
@@ -63,11 +66,11 @@ BOOL CEditorWnd::Create() {
 LRESULT CEditorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETUP_RELOADED:
-        if (setup_ != nullptr && reinterpret_cast<SetupState*>(lParam) == setup_) {
-            grid_.SetInstance(setup_);
-            RefreshSplitControls(selectedSplit_);
-            Invalidate(TRUE);
-        }
+        if (setup_ != nullptr && reinterpret_cast<SetupState*>(lParam) == setup_)
+            ShowBoundSetup();
+        return 0;
+    case WM_FILE_DROPPED:
+        OnFileDropped(reinterpret_cast<CInstanceController*>(lParam));
         return 0;
     case WM_HOST_TRANSPORT:
         OnHostTransport();
@@ -85,8 +88,16 @@ void CEditorWnd::HostNotify(int code) {
         controller_->Notify(code);
 }
 
+// The host hooks run on the host's thread: they read the binding from these atomics, never from the
+// window's own fields.
+void CEditorWnd::PublishBinding() {
+    publishedController_ = controller_;
+    publishedSetup_ = setup_;
+}
+
 void CEditorWnd::AttachController(CInstanceController* controller) {
     controller_ = controller;
+    PublishBinding();
     grid_.model.SetController(controller);
     if (controller != nullptr && m_hWnd != nullptr && ::GetFocus() == m_hWnd)
         controller->Notify(SYNCB_GOT_FOCUS);
@@ -96,6 +107,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
     if (setup == setup_)
         return;
     setup_ = setup;
+    PublishBinding();
     grid_.SetInstance(setup);
     if (scrollBar_)
         scrollBar_->SetRangeInt(0, grid_.GetTickRange());
@@ -113,9 +125,15 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
             } else {
                 controller_->LoadSetup(setup->setupName);
             }
-            grid_.SetInstance(setup); // the kit load may have changed the splits' keys
         }
     }
+    ShowBoundSetup(); // the kit load may have given the rows other keys and names
+}
+
+void CEditorWnd::ShowBoundSetup() {
+    grid_.SetInstance(setup_);
+    if (setup_ != nullptr)
+        ShowDrumSetOf(*setup_);
     GiveSplitNames();
     RefreshSplitControls(selectedSplit_);
     if (m_hWnd != nullptr)
@@ -167,7 +185,10 @@ void CEditorWnd::ShowBarLength(int bars) {
 }
 
 void CEditorWnd::SetPatternLength(int lastTick) {
-    if (setup_ != nullptr)
+    // The render reads the loop length: it is handed over under the engine's lock.
+    if (controller_ != nullptr)
+        controller_->SetLoopLength(DWORD(lastTick + 1));
+    else if (setup_ != nullptr)
         setup_->info.loopLength = DWORD(lastTick + 1);
     grid_.SetLastTick(lastTick);
     view_.startTick = 0;
@@ -186,6 +207,16 @@ void CEditorWnd::ShowDrumSetOf(const SetupState& setup) {
         const std::string name(platform::FieldText(setup.setupName, sizeof setup.setupName));
         drumSets_.SetTitle(name.c_str());
     }
+}
+
+LONG CEditorWnd::ListedIndexOf(const char* path) const {
+    CPulsatronApp* app = CPulsatronApp::Current();
+    if (app == nullptr)
+        return -1;
+    const std::vector<std::string>& list = app->SetupList();
+    const std::size_t shown = std::min<std::size_t>(list.size(), kMaxDrumSetItems);
+    const auto found = std::find(list.begin(), list.begin() + std::ptrdiff_t(shown), path);
+    return found != list.begin() + std::ptrdiff_t(shown) ? LONG(found - list.begin()) : -1;
 }
 
 void CEditorWnd::FillDrumSetsList() {
@@ -229,10 +260,10 @@ void CEditorWnd::InvalidateEditRect() {
 // ---- Host hooks: the host's thread only marks what changed; the window's thread does the rest ----
 
 void CEditorWnd::UpdatePlayCursor(SetupState* setup) {
-    if (setup == nullptr || setup != setup_)
+    if (setup == nullptr || setup != publishedSetup_.load())
         return;
     cursorActive_ = 1;
-    const int tick = int(setup->sequencer.position.load() + 0.5);
+    const int tick = TruncToInt(setup->sequencer.position.load() + 0.5);
     if (tick == playCursorTick_.exchange(tick))
         return;
     if (m_hWnd != nullptr && transportMessagePending_.exchange(1) == 0)
@@ -240,12 +271,12 @@ void CEditorWnd::UpdatePlayCursor(SetupState* setup) {
 }
 
 void CEditorWnd::OnHostStart(SetupState* setup) {
-    if (setup != nullptr && setup == setup_)
+    if (setup != nullptr && setup == publishedSetup_.load())
         cursorActive_ = 1;
 }
 
 void CEditorWnd::OnHostStop(SetupState* setup) {
-    if (setup == nullptr || setup != setup_)
+    if (setup == nullptr || setup != publishedSetup_.load())
         return;
     cursorActive_ = 0;
     playCursorX_ = editRect_.left;
@@ -274,6 +305,8 @@ void CEditorWnd::OnHostTransport() {
     }
 }
 
+// The file goes to the bound instance here, on the host's thread; what the window shows of it follows on the
+// window's thread.
 void CEditorWnd::DropFileAt(const char* path, int x, int y) {
     int row;
     const RECT& names = *nameList_.GetRect();
@@ -283,14 +316,21 @@ void CEditorWnd::DropFileAt(const char* path, int x, int y) {
         row = RowIn(editRect_, y);
     else
         return;
-    if (controller_ != nullptr)
-        controller_->DropFileOnSplit(row, path);
-    if (setup_ != nullptr) {
-        GiveSplitNames();
-        setup_->info.modified = 1;
-    }
-    grid_.SetInstance(setup_);
-    RefreshSplitControls(selectedSplit_);
+    CInstanceController* controller = publishedController_.load();
+    if (controller != nullptr)
+        controller->DropFileOnSplit(row, path);
     if (m_hWnd != nullptr)
-        SetFocus();
+        ::PostMessageA(m_hWnd, WM_FILE_DROPPED, 0, reinterpret_cast<LPARAM>(controller));
+}
+
+void CEditorWnd::OnFileDropped(CInstanceController* controller) {
+    if (controller != controller_)
+        return; // the instance was unbound (or closed) since the drop
+    if (controller != nullptr && controller->Setup() != nullptr) {
+        // Marked first, so that binding its setup keeps the dropped wave instead of loading the listed kit.
+        controller->Setup()->info.modified = 1;
+        AttachSetup(controller->Setup());
+    }
+    ShowBoundSetup();
+    SetFocus();
 }

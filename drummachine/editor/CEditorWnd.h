@@ -1,9 +1,11 @@
 // The drum machine's single editor window: created hidden at the first open, bound to one instance at a
 // time by the host's show request, and told by the host's render, start and stop requests where the play
-// cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart, OnHostStop), which run
-// on the host's thread, write only atomics and post one message to the window's thread.
+// cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart, OnHostStop,
+// DropFileAt), which run on the host's thread, read the binding as published for them, write only atomics and
+// post their window work to the window's thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -37,6 +39,9 @@ inline constexpr UINT WM_SETUP_RELOADED = WM_USER + 234;
 // Posted by the host hooks (at most one waiting at a time): the play cursor moved or the host stopped; the
 // window thread moves the cursor line and the transport switches.
 inline constexpr UINT WM_HOST_TRANSPORT = WM_USER + 235;
+// Posted by a drop (lParam: the controller that took the file, or none): the window thread shows the new
+// wave.
+inline constexpr UINT WM_FILE_DROPPED = WM_USER + 236;
 
 inline constexpr int kSplitRows = 16;
 inline constexpr int kMaxDrumSetItems = 64;
@@ -88,6 +93,8 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     const RECT& MeasureRect() const { return measureRect_; }
     const RECT& TitleRect() const { return titleRect_; }
     const CDrawSurface& BackBuffer() const { return backBuffer_; }
+    // The control laid out from a skin section (the scroll bar's is "sliderWnd"); nullptr for none.
+    CSkinControl* ControlOf(const char* section);
 
     // ---- Message handlers ----
     int OnCreate(LPCREATESTRUCT create) override;
@@ -145,6 +152,13 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     bool OfferGrid(MouseEvent event, UINT flags, CPoint point);
 
     // ---- Controls (EditorControls.cpp) ----
+    struct SkinPlacement {
+        const char* section;
+        CSkinControl* control;
+        const char* secondKey; // nullptr: the section has only its rectangle
+    };
+    static constexpr std::size_t kPlacedControls = 31;
+    std::array<SkinPlacement, kPlacedControls> Placements();
     void InitSkinControl(CSkinControl& control, const char* section, const char* secondKey);
     void InitControls();
     void SetControlRanges();
@@ -169,6 +183,12 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     // Switches on the bar switch of 1, 2 or 4 bars (the others off) and sets that pattern length.
     void ShowBarLength(int bars);
     void ShowDrumSetOf(const SetupState& setup);
+    // Shows what the bound setup holds now: pattern, split names, kit in the list box, split settings.
+    void ShowBoundSetup();
+    // Where the setup-list holds a kit file among the items the list shows; -1 when it does not.
+    LONG ListedIndexOf(const char* path) const;
+    void OnFileDropped(CInstanceController* controller);
+    void PublishBinding();
     void UpdateView();
     void ZoomIn();
     void ZoomOut();
@@ -189,8 +209,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void OnClearRhythm();
     void OnAppAbout();
     void OnMetronom();
-    void RunInstanceCommand(void (*command)(CInstanceController&));
-    void AfterPatternReplaced();
+    // command answers whether it named the kit anew (loaded or saved a kit file).
+    void RunInstanceCommand(bool (*command)(CInstanceController&));
+    void StopTransport();
 
     // ---- Painting (EditorPaint.cpp) ----
     void PaintLabels();
@@ -256,6 +277,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     IDirectDraw4* directDraw_;
     IDirectDrawSurface4* primary_ = nullptr;
 
+    // The binding as the host hooks see it on the host's thread; the window's thread publishes every change.
+    std::atomic<CInstanceController*> publishedController_{nullptr};
+    std::atomic<SetupState*> publishedSetup_{nullptr};
     // Host-thread requests waiting for the window's thread.
     std::atomic<int> transportMessagePending_{0};
     std::atomic<int> hostStopPending_{0};

@@ -37,42 +37,50 @@ BOOL CEditorWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
-// Each runs with an instance bound and then shows what it left: after a kit was loaded or saved through the
-// dialog the names, split controls and list box show it too (binding the same setup again would change
-// nothing, and a full rebinding would load the listed kit over it).
-void CEditorWnd::RunInstanceCommand(void (*command)(CInstanceController&)) {
+// Each runs with an instance bound and is a user action (the setup is marked changed, so that the next show
+// keeps its kit); afterwards the editor shows what the command left. A kit file loaded or saved through the
+// dialog becomes the kit the list shows.
+void CEditorWnd::RunInstanceCommand(bool (*command)(CInstanceController&)) {
     if (controller_ == nullptr)
         return;
-    command(*controller_);
-    AfterPatternReplaced();
+    const bool kitNamedAnew = command(*controller_);
+    if (kitNamedAnew)
+        FillDrumSetsList(); // a kit saved under a new name joins the list
+    if (setup_ != nullptr) {
+        if (kitNamedAnew)
+            setup_->info.setupListIndex = ListedIndexOf(setup_->setupPath);
+        setup_->info.modified = 1;
+    }
+    ShowBoundSetup();
 }
 
 void CEditorWnd::OnLoadDrumKit() {
-    RunInstanceCommand([](CInstanceController& c) { c.LoadDrumKit(); });
+    RunInstanceCommand([](CInstanceController& c) { return c.LoadDrumKit(); });
 }
 
 void CEditorWnd::OnSaveDrumKit() {
-    RunInstanceCommand([](CInstanceController& c) { c.SaveDrumKit(); });
+    RunInstanceCommand([](CInstanceController& c) { return c.SaveDrumKit(); });
 }
 
 void CEditorWnd::OnImportRhythm() {
-    RunInstanceCommand([](CInstanceController& c) { c.ImportRhythmDialog(); });
+    RunInstanceCommand([](CInstanceController& c) {
+        c.ImportRhythmDialog();
+        return false;
+    });
 }
 
 void CEditorWnd::OnExportRhythm() {
-    RunInstanceCommand([](CInstanceController& c) { c.ExportRhythmDialog(); });
+    RunInstanceCommand([](CInstanceController& c) {
+        c.ExportRhythmDialog();
+        return false;
+    });
 }
 
 void CEditorWnd::OnClearRhythm() {
-    RunInstanceCommand([](CInstanceController& c) { c.ClearRhythm(); });
-}
-
-void CEditorWnd::AfterPatternReplaced() {
-    grid_.SetInstance(setup_);
-    if (setup_ != nullptr)
-        ShowDrumSetOf(*setup_);
-    RefreshSplitControls(selectedSplit_);
-    Invalidate(TRUE);
+    RunInstanceCommand([](CInstanceController& c) {
+        c.ClearRhythm();
+        return false;
+    });
 }
 
 void CEditorWnd::OnAppAbout() {
@@ -97,6 +105,5 @@ void CEditorWnd::OnSelectionChanged() {
     const int low = range & 0xFF;
     const int velocity = (low + high + 1) / 2;
     veloSlider_.SetValue(velocity);
-    veloField_.displayed = veloField_.DisplayFromValue(float(velocity));
-    veloField_.NotifyRedraw();
+    veloField_.ShowValue(float(velocity));
 }

@@ -1,8 +1,11 @@
 // The editor window's controls: laid out from the skin with their ranges, and what the window does when one
 // of them reports (a redraw, or a value the user changed). Window thread.
+#include <cstring>
+
 #include "drummachine/app/CPulsatronApp.h"
 #include "drummachine/controller/CInstanceController.h"
 #include "drummachine/editor/CEditorWnd.h"
+#include "drummachine/graphics/TruncToInt.h"
 
 namespace {
 
@@ -42,38 +45,53 @@ void CEditorWnd::InitSkinControl(CSkinControl& control, const char* section, con
     control.AddListener(this);
 }
 
+// Every skinned control with its skin section, in the order the window lays them out.
+std::array<CEditorWnd::SkinPlacement, CEditorWnd::kPlacedControls> CEditorWnd::Placements() {
+    return {{
+        {"barOne", &barOne_, nullptr},
+        {"barTwo", &barTwo_, nullptr},
+        {"barFour", &barFour_, nullptr},
+        {"linkSwitch", &linkSwitch_, nullptr},
+        {"stopBtn", &stopBtn_, nullptr},
+        {"playSwitch", &playSwitch_, nullptr},
+        {"recSwitch", &recSwitch_, nullptr},
+        {"onSwitch", &onSwitch_, nullptr},
+        {"optionSwitch", &optionSwitch_, nullptr},
+        {"randVolBtn", &randVolBtn_, nullptr},
+        {"randRythBtn", &randRythBtn_, nullptr},
+        {"zoomInBtn", &zoomInBtn_, nullptr},
+        {"zoomOutBtn", &zoomOutBtn_, nullptr},
+        {"shuffleSlider", &shuffleSlider_, "thumb"},
+        {"veloSlider", &veloSlider_, "thumb"},
+        {"volumeSlider", &volumeSlider_, "thumb"},
+        {"distortionKnob", &distortionKnob_, nullptr},
+        {"cutoffKnob", &cutoffKnob_, nullptr},
+        {"resoKnob", &resoKnob_, nullptr},
+        {"panKnob", &panKnob_, nullptr},
+        {"pitchBtn", &pitchBtn_, "darea"},
+        {"distortionField", &distortionField_, nullptr},
+        {"cutOffField", &cutOffField_, nullptr},
+        {"resoField", &resoField_, nullptr},
+        {"panField", &panField_, nullptr},
+        {"volumeField", &volumeField_, nullptr},
+        {"veloField", &veloField_, nullptr},
+        {"shuffleField", &shuffleField_, nullptr},
+        {"quantList", &quantList_, "openR"},
+        {"drumSets", &drumSets_, "openR"},
+        {"trackNameWnd", &nameList_, nullptr},
+    }};
+}
+
 void CEditorWnd::InitControls() {
-    InitSkinControl(barOne_, "barOne", nullptr);
-    InitSkinControl(barTwo_, "barTwo", nullptr);
-    InitSkinControl(barFour_, "barFour", nullptr);
-    InitSkinControl(linkSwitch_, "linkSwitch", nullptr);
-    InitSkinControl(stopBtn_, "stopBtn", nullptr);
-    InitSkinControl(playSwitch_, "playSwitch", nullptr);
-    InitSkinControl(recSwitch_, "recSwitch", nullptr);
-    InitSkinControl(onSwitch_, "onSwitch", nullptr);
-    InitSkinControl(optionSwitch_, "optionSwitch", nullptr);
-    InitSkinControl(randVolBtn_, "randVolBtn", nullptr);
-    InitSkinControl(randRythBtn_, "randRythBtn", nullptr);
-    InitSkinControl(zoomInBtn_, "zoomInBtn", nullptr);
-    InitSkinControl(zoomOutBtn_, "zoomOutBtn", nullptr);
-    InitSkinControl(shuffleSlider_, "shuffleSlider", "thumb");
-    InitSkinControl(veloSlider_, "veloSlider", "thumb");
-    InitSkinControl(volumeSlider_, "volumeSlider", "thumb");
-    InitSkinControl(distortionKnob_, "distortionKnob", nullptr);
-    InitSkinControl(cutoffKnob_, "cutoffKnob", nullptr);
-    InitSkinControl(resoKnob_, "resoKnob", nullptr);
-    InitSkinControl(panKnob_, "panKnob", nullptr);
-    InitSkinControl(pitchBtn_, "pitchBtn", "darea");
-    InitSkinControl(distortionField_, "distortionField", nullptr);
-    InitSkinControl(cutOffField_, "cutOffField", nullptr);
-    InitSkinControl(resoField_, "resoField", nullptr);
-    InitSkinControl(panField_, "panField", nullptr);
-    InitSkinControl(volumeField_, "volumeField", nullptr);
-    InitSkinControl(veloField_, "veloField", nullptr);
-    InitSkinControl(shuffleField_, "shuffleField", nullptr);
-    InitSkinControl(quantList_, "quantList", "openR");
-    InitSkinControl(drumSets_, "drumSets", "openR");
-    InitSkinControl(nameList_, "trackNameWnd", nullptr);
+    for (const SkinPlacement& placement : Placements())
+        InitSkinControl(*placement.control, placement.section, placement.secondKey);
+}
+
+CSkinControl* CEditorWnd::ControlOf(const char* section) {
+    for (const SkinPlacement& placement : Placements())
+        if (std::strcmp(placement.section, section) == 0)
+            return placement.control;
+    return std::strcmp(section, "sliderWnd") == 0 ? scrollBar_.get() : nullptr;
 }
 
 void CEditorWnd::SetControlRanges() {
@@ -159,9 +177,7 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
                 c->StopPlayback();
         }
     } else if (control == &stopBtn_) {
-        SetTransportSwitches(false, false);
-        if (c != nullptr)
-            c->StopPlayback();
+        StopTransport();
     } else if (control == &recSwitch_) {
         playSwitch_.SetState(FALSE);
         if (c != nullptr) {
@@ -185,13 +201,13 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
             c->SetVolume(split, volumeSlider_.value);
     } else if (control == &distortionKnob_) {
         if (c != nullptr)
-            c->SetDistortion(split, int(distortionKnob_.value));
+            c->SetDistortion(split, TruncToInt(distortionKnob_.value));
     } else if (control == &cutoffKnob_) {
         if (c != nullptr)
-            c->SetCutoff(split, int(cutoffKnob_.value));
+            c->SetCutoff(split, TruncToInt(cutoffKnob_.value));
     } else if (control == &panKnob_) {
         if (c != nullptr)
-            c->SetPan(split, int(panKnob_.value));
+            c->SetPan(split, TruncToInt(panKnob_.value));
     } else if (control == &resoKnob_) {
         if (c != nullptr)
             c->SetResonance(split, resoKnob_.value);
@@ -211,24 +227,20 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
 
 // A slider or knob shows its value in its field, which then asks for its own redraw.
 void CEditorWnd::CopyToField(CSkinControl* control) {
-    const auto show = [](CValueField& field, float value) {
-        field.displayed = field.DisplayFromValue(value);
-        field.NotifyRedraw();
-    };
     if (control == &shuffleSlider_)
-        show(shuffleField_, float(shuffleSlider_.value));
+        shuffleField_.ShowValue(float(shuffleSlider_.value));
     else if (control == &veloSlider_)
-        show(veloField_, float(veloSlider_.value));
+        veloField_.ShowValue(float(veloSlider_.value));
     else if (control == &volumeSlider_)
-        show(volumeField_, float(volumeSlider_.value));
+        volumeField_.ShowValue(float(volumeSlider_.value));
     else if (control == &distortionKnob_)
-        show(distortionField_, distortionKnob_.value);
+        distortionField_.ShowValue(distortionKnob_.value);
     else if (control == &cutoffKnob_)
-        show(cutOffField_, cutoffKnob_.value);
+        cutOffField_.ShowValue(cutoffKnob_.value);
     else if (control == &resoKnob_)
-        show(resoField_, resoKnob_.value);
+        resoField_.ShowValue(resoKnob_.value);
     else if (control == &panKnob_)
-        show(panField_, panKnob_.value);
+        panField_.ShowValue(panKnob_.value);
 }
 
 // The three bar switches act as one choice: one of them is always on.
@@ -263,27 +275,22 @@ void CEditorWnd::ChooseDrumSet(int item) {
     if (item < 0 || setup_ == nullptr || app == nullptr || std::size_t(item) >= app->SetupList().size())
         return;
     const std::string& path = app->SetupList()[std::size_t(item)];
-    if (controller_ != nullptr && path != setup_->setupPath) {
+    if (controller_ != nullptr && path != setup_->setupPath)
         controller_->LoadSetup(path.c_str());
-        grid_.SetInstance(setup_); // the kit may give the rows other keys
-    }
-    GiveSplitNames();
     setup_->info.setupListIndex = item;
-    RefreshSplitControls(selectedSplit_);
+    ShowBoundSetup(); // the kit may give the rows other keys and names
 }
 
 // The editor switched off: the transport stops, the host hears that the editor is gone, and the window
 // forgets its instance (the pattern model too, which must not keep an instance that may close) and hides.
 void CEditorWnd::SwitchOff() {
-    if (playSwitch_.state || recSwitch_.state) {
-        SetTransportSwitches(false, false);
-        if (controller_ != nullptr)
-            controller_->StopPlayback();
-    }
+    if (playSwitch_.state || recSwitch_.state)
+        StopTransport();
     HostNotify(SYNCB_CHANGED);
     HostNotify(SYNCB_LOST_FOCUS);
     setup_ = nullptr;
     controller_ = nullptr;
+    PublishBinding();
     grid_.model.SetController(nullptr);
     grid_.SetInstance(nullptr);
     ShowWindow(SW_HIDE);
@@ -295,8 +302,8 @@ void CEditorWnd::ShowOptionsMenu(int x, int y) {
     const bool metronomeOn = controller_ != nullptr && controller_->Engine() != nullptr &&
                              controller_->Engine()->metronomeSwitch.load() != 0;
     COwnerDrawMenu menu;
-    if (!PrepareOptionsMenu(menu, metronomeOn))
-        return;
+    // Items that cannot be loaded leave an empty popup, which is shown all the same.
+    PrepareOptionsMenu(menu, metronomeOn);
     menu.TrackPopupMenu(0, at.x, at.y, this);
 }
 

@@ -30,9 +30,7 @@ void CEditorWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 // Space: stop when playing or recording, else play.
 void CEditorWnd::ToggleTransport() {
     if (playSwitch_.state || recSwitch_.state) {
-        SetTransportSwitches(false, false);
-        if (controller_ != nullptr)
-            controller_->StopPlayback();
+        StopTransport();
         return;
     }
     SetTransportSwitches(true, false);
@@ -53,6 +51,13 @@ void CEditorWnd::ToggleRecording() {
         controller_->StartRecording(setup_);
 }
 
+// Both switches off and the instance stopped.
+void CEditorWnd::StopTransport() {
+    SetTransportSwitches(false, false);
+    if (controller_ != nullptr)
+        controller_->StopPlayback();
+}
+
 void CEditorWnd::SetTransportSwitches(bool play, bool record) {
     playSwitch_.SetState(play);
     recSwitch_.SetState(record);
@@ -68,6 +73,7 @@ void CEditorWnd::OnSetFocus(CWnd* previous) {
 
 void CEditorWnd::OnKillFocus(CWnd* next) {
     CWnd::OnKillFocus(next);
+    grid_.OnFocusLost();
     HostNotify(SYNCB_LOST_FOCUS);
     focused_ = 0;
     InvalidateRect(&titleRect_, TRUE);

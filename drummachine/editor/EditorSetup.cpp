@@ -48,6 +48,13 @@ int CEditorWnd::OnCreate(LPCREATESTRUCT create) {
     (lastTick <= 1536 ? barOne_ : lastTick <= 3072 ? barTwo_ : barFour_).SetState(TRUE);
     linkSwitch_.SetState(grid_.link);
     SetControlRanges();
+    // The open lists stay inside the window, which takes the background's size (OnSize).
+    RECT client{};
+    GetClientRect(&client);
+    if (skinBackground_.GetKind() != SurfaceKindEmpty)
+        client = RECT{0, 0, skinBackground_.GetWidth(), skinBackground_.GetHeight()};
+    quantList_.SetBounds(client);
+    drumSets_.SetBounds(client);
     SelectQuantizeItem();
     FillDrumSetsList();
     playCursorX_ = editRect_.left;

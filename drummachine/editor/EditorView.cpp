@@ -1,9 +1,9 @@
 // The stretch of ticks the editor shows: keeping it within the zoom limits after every change, zooming in and
 // out, and where a tick lies on the screen. Window thread.
 #include <algorithm>
-#include <cmath>
 
 #include "drummachine/editor/CEditorWnd.h"
+#include "drummachine/graphics/TruncToInt.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void CEditorWnd::UpdateView() {
         const float most = grid_.GetMaxTicksPerPixel();
         const int width = std::max(1, int(editRect_.right - editRect_.left));
         if (most >= 0.0f && (view_.endTick - view_.startTick) / width > most)
-            view_.endTick = view_.startTick + int(std::trunc(width * most));
+            view_.endTick = view_.startTick + TruncToInt(width * most);
         if (scrollBar_)
             scrollBar_->SyncFromView();
         InvalidateViewRects();
@@ -45,7 +45,7 @@ void CEditorWnd::ZoomIn() {
     const int cursorTick = playCursorTick_.load();
     int start;
     if (cursorTick >= view_.startTick && cursorTick < view_.endTick)
-        start = int(std::trunc(cursorTick - double(playCursorX_.load() - view_.x) * span * 0.5 / width));
+        start = TruncToInt(cursorTick - double(playCursorX_.load() - view_.x) * span * 0.5 / width);
     else
         start = view_.startTick + span / 4;
     view_.startTick = start;

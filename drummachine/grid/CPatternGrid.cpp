@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "drummachine/grid/TruncToInt.h"
+#include "drummachine/graphics/TruncToInt.h"
 #include "platform/framework.h"
 #include "platform/resource.h"
 
@@ -176,9 +176,4 @@ void CPatternGrid::RaiseFullRedraw() {
 void CPatternGrid::InvalidateGrid() {
     if (window_ != nullptr && window_->GetSafeHwnd() != nullptr)
         window_->InvalidateRect(&rect_, TRUE);
-}
-
-void CPatternGrid::SetCursorIfChanged(HCURSOR cursor) const {
-    if (::GetCursor() != cursor)
-        ::SetCursor(cursor);
 }

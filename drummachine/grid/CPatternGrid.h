@@ -3,6 +3,7 @@
 // onto the editor's back buffer. Editor window thread.
 #pragma once
 
+#include "drummachine/controls/ShowCursorIfOther.h"
 #include "drummachine/graphics/CDrawSurface.h"
 #include "drummachine/grid/ViewRange.h"
 #include "drummachine/pattern/CPatternModel.h"
@@ -67,6 +68,8 @@ class CPatternGrid : public IPatternListener {
     BOOL OnLButtonUp(UINT flags, CPoint point);
     BOOL OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     BOOL OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The window lost the keyboard focus: a key held now is released where the grid does not hear it.
+    void OnFocusLost() { ctrlDown_ = FALSE; }
 
     // ---- Output ----
     // Lines, markers, notes and the rubber band inside clip; the window paints the background first.
@@ -110,7 +113,6 @@ class CPatternGrid : public IPatternListener {
 
     void RaiseFullRedraw();
     void InvalidateGrid();
-    void SetCursorIfChanged(HCURSOR cursor) const;
 
     int rowHeight_ = 20;
     int markerHeight_ = 6;

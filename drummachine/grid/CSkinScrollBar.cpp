@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drummachine/grid/TruncToInt.h"
+#include "drummachine/graphics/TruncToInt.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ BOOL CSkinScrollBar::OnLButtonDown(UINT /*flags*/, CPoint point) {
         break;
     case ScrollDragFirstEnd:
     case ScrollDragSecondEnd:
-        ShowCursor(resizeCursor_);
+        ShowCursorIfOther(resizeCursor_);
         break;
     case ScrollDragBody:
         bodyPressed_ = TRUE;
@@ -218,7 +218,7 @@ BOOL CSkinScrollBar::OnMouseMove(UINT /*flags*/, CPoint point) {
     case ScrollDragNone:
         if (!Contains(point))
             return FALSE;
-        ShowCursor(InEndZone(p) ? resizeCursor_ : arrowCursor_);
+        ShowCursorIfOther(InEndZone(p) ? resizeCursor_ : arrowCursor_);
         return TRUE;
     case ScrollDragFirstEnd: {
         // The first end stops where the thumb would be shorter than the minimum; the second mirrors it.
@@ -246,7 +246,7 @@ BOOL CSkinScrollBar::OnMouseMove(UINT /*flags*/, CPoint point) {
     thumbPosition_ = std::max(thumbPosition_, trackStart_);
     thumbLength_ = std::min(thumbLength_, TrackEnd() - thumbPosition_);
     ThumbToValue();
-    ShowCursor(resizeCursor_);
+    ShowCursorIfOther(resizeCursor_);
     return TRUE;
 }
 

@@ -2,8 +2,8 @@
 // limited to the ticks of the clip rectangle. Editor window thread (the window's paint).
 #include <algorithm>
 
+#include "drummachine/graphics/TruncToInt.h"
 #include "drummachine/grid/CPatternGrid.h"
-#include "drummachine/grid/TruncToInt.h"
 
 namespace {
 

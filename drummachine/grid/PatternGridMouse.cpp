@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "drummachine/graphics/TruncToInt.h"
 #include "drummachine/grid/CPatternGrid.h"
-#include "drummachine/grid/TruncToInt.h"
 
 namespace {
 
@@ -62,12 +62,12 @@ BOOL CPatternGrid::OnLButtonDown(UINT flags, CPoint point) {
         PressOnFreePosition(linked, tick);
     } else if (flags & MK_CONTROL) {
         mode_ = GridModePan;
-        SetCursorIfChanged(cursors_.pan);
+        ShowCursorIfOther(cursors_.pan);
         panStartTick_ = view_ != nullptr ? view_->startTick : 0;
         panSpan_ = view_ != nullptr ? view_->endTick - view_->startTick : 0;
     } else {
         mode_ = GridModeNone;
-        SetCursorIfChanged(cursors_.arrow);
+        ShowCursorIfOther(cursors_.arrow);
         model.ClearSelectionNotify();
     }
     RaiseFullRedraw();
@@ -90,7 +90,7 @@ void CPatternGrid::PressOnNote(UINT flags, GridNote* note, bool linked, int tick
         }
     } else {
         mode_ = GridModeErase;
-        SetCursorIfChanged(cursors_.paint);
+        ShowCursorIfOther(cursors_.paint);
         model.ClearSelectionNotify();
         model.Select(note, pressRow_, 1);
         if (linked)
@@ -102,7 +102,7 @@ void CPatternGrid::PressOnNote(UINT flags, GridNote* note, bool linked, int tick
 
 void CPatternGrid::PressOnFreePosition(bool linked, int tick) {
     mode_ = GridModePaint;
-    SetCursorIfChanged(cursors_.paint);
+    ShowCursorIfOther(cursors_.paint);
     GridNote* added = model.AddNote(tick, tick + 1, pressRow_, 0, velocity);
     const int start = added != nullptr ? added->start : tick;
     if (linked && added != nullptr)
@@ -127,14 +127,14 @@ BOOL CPatternGrid::OnMouseMove(UINT /*flags*/, CPoint point) {
         if (!Contains(rect_, point))
             break;
         if (RowAt(point.y) == kNoGridRow)
-            SetCursorIfChanged(cursors_.grid);
+            ShowCursorIfOther(cursors_.grid);
         else if (!quantizeOn || std::abs(q - tick) <= float(noteImage_.GetWidth()) * ticksPerPixel * 0.5f)
-            SetCursorIfChanged(cursors_.editPoint);
+            ShowCursorIfOther(cursors_.editPoint);
         else
-            SetCursorIfChanged(cursors_.grid);
+            ShowCursorIfOther(cursors_.grid);
         break;
     case GridModePan:
-        SetCursorIfChanged(cursors_.pan);
+        ShowCursorIfOther(cursors_.pan);
         if (view_ != nullptr) {
             const int start = panStartTick_ + TruncToInt(float(anchorX_ - point.x) * ticksPerPixel_);
             view_->startTick = ClampToRange(start);
@@ -238,7 +238,7 @@ void CPatternGrid::DragToggle(int q) {
 }
 
 void CPatternGrid::DragErase(int q) {
-    SetCursorIfChanged(cursors_.paint);
+    ShowCursorIfOther(cursors_.paint);
     const int lo = std::min(dragTick_, q);
     const int hi = std::max(dragTick_, q);
     const int half = HalfStep();
@@ -252,7 +252,7 @@ void CPatternGrid::DragErase(int q) {
 }
 
 void CPatternGrid::DragPaint(int q) {
-    SetCursorIfChanged(cursors_.paint);
+    ShowCursorIfOther(cursors_.paint);
     while (StepDragTickToward(q)) {
         if (model.FindNoteAt(dragTick_, pressRow_) != nullptr)
             continue;
@@ -290,7 +290,7 @@ BOOL CPatternGrid::OnLButtonUp(UINT /*flags*/, CPoint /*point*/) {
         break;
     }
     mode_ = GridModeNone;
-    SetCursorIfChanged(cursors_.arrow);
+    ShowCursorIfOther(cursors_.arrow);
     pressedInGrid_ = FALSE;
     return taken;
 }

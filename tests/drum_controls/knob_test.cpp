@@ -1,5 +1,6 @@
 // Knob: nudges, drags of 2 degrees per pixel stopping at the sweep's ends, the double-click reset, the
 // setters, and the pointer's colour at and away from the default.
+#include "CaseNames.h"
 #include "drummachine/controls/CSkinKnob.h"
 #include "skin_fixture.h"
 
@@ -16,6 +17,8 @@ constexpr float kTolerance = 0.01f;
 constexpr float Turned(float start, float degrees) {
     return start + kPanRange * degrees / 300.0f;
 }
+
+using casenames::PrintTo;
 
 struct KnobCase {
     const char* name;

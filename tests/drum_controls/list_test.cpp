@@ -1,5 +1,6 @@
 // Drop list and name list: choosing with two clicks, rows hit from the list's far edge, what the closed box,
 // the open list and the rows draw from which image, titles, fitted names, and lists without rows to hit.
+#include "CaseNames.h"
 #include "drummachine/controls/CDropList.h"
 #include "drummachine/controls/CNameList.h"
 #include "skin_fixture.h"
@@ -37,6 +38,8 @@ class ListTest : public SkinTest {
         return (rect.right - rect.left) * (rect.bottom - rect.top) - Count(rect, background);
     }
 };
+
+using casenames::PrintTo;
 
 struct DropCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "CaseNames.h"
 #include "drummachine/controls/CDropList.h"
 #include "drummachine/controls/CNameList.h"
 #include "drummachine/controls/CSkinButton.h"
@@ -115,6 +116,8 @@ const ControlFactory kEveryControl[] = {
          static_cast<CNameList&>(c).SetItems(2, items);
      }},
 };
+
+using casenames::PrintTo;
 
 struct WithoutArea {
     ControlFactory factory;

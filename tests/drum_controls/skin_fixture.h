@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "drummachine/controls/CSkinControl.h"
 #include "platform/ddraw.h"
 
@@ -108,9 +109,7 @@ class SkinTest : public testing::Test {
 };
 
 // For tables: each row's name becomes the test's name.
-struct RowName {
-    template <class Info> std::string operator()(const Info& info) const { return info.param.name; }
-};
+using casenames::RowName;
 
 // Names the drawing path of a table row.
 struct KindName {

@@ -1,5 +1,6 @@
 // Slider: paging, dragging and their ends on a horizontal velocity slider and a vertical volume slider, the
 // range and value setters, and the thumb drawn from the on image.
+#include "CaseNames.h"
 #include "drummachine/controls/CSkinSlider.h"
 #include "skin_fixture.h"
 
@@ -13,6 +14,8 @@ constexpr RECT kHorizontalTrack{10, 50, 110, 60};
 constexpr RECT kHorizontalThumb{150, 100, 160, 110};
 constexpr RECT kVerticalTrack{120, 10, 130, 110};
 constexpr RECT kVerticalThumb{150, 120, 160, 130};
+
+using casenames::PrintTo;
 
 struct SliderCase {
     const char* name;

@@ -1,5 +1,6 @@
 // Switch and button: mouse sequences as the window sends them, with the state, the codes reported, the
 // cursor left showing and the image the control then draws from.
+#include "CaseNames.h"
 #include "drummachine/controls/CSkinButton.h"
 #include "drummachine/controls/CSkinSwitch.h"
 #include "skin_fixture.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr RECT kBox{20, 20, 40, 30};
 constexpr int kInX = 25, kInY = 25;
 constexpr int kOutX = 60, kOutY = 60;
+
+using casenames::PrintTo;
 
 struct SwitchCase {
     const char* name;

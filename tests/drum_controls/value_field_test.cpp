@@ -2,6 +2,7 @@
 // right-aligned layout on digit columns, the black key on DirectDraw, and the spin field's stepping.
 #include <cmath>
 
+#include "CaseNames.h"
 #include "drummachine/controls/CSpinField.h"
 #include "skin_fixture.h"
 
@@ -12,6 +13,8 @@ namespace {
 // 20 pixels high: digits of 8 x 16 on columns 9 pixels wide, three columns in 27 pixels.
 constexpr RECT kField{60, 100, 87, 120};
 constexpr int kStep = 9;
+
+using casenames::PrintTo;
 
 struct MappingCase {
     const char* name;

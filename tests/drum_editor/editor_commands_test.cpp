@@ -1,5 +1,6 @@
 // The editor window's options menu and commands, files dropped on it, and what it does with nothing bound,
 // with a stored setup-list index outside the list and with host hooks called from another thread.
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -23,7 +24,7 @@ void Put(std::ofstream& out, unsigned value, int bytes) {
 
 // A short 44100 Hz mono 16-bit PCM file.
 fs::path WriteDropWave() {
-    const fs::path path = fs::temp_directory_path() / "drum_editor_drop.wav";
+    const fs::path path = TempFile("drop.wav");
     const unsigned samples = 2000;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -116,6 +117,46 @@ TEST_F(CommandTest, AboutShowsItsDialogAndClearEmptiesThePattern) {
     EXPECT_EQ(model.GetEventCount(), 0);
 }
 
+// Without its items (their separator picture cannot be loaded) the options menu still opens, empty.
+TEST_F(CommandTest, TheOptionsMenuOpensEmptyWhenItsItemsCannotBeLoaded) {
+    const ResourceHidden noSeparator(SkinFolderFor(SIZE{804, 600}).module, 340);
+    bool shown = false;
+    std::size_t items = 99;
+    platform::SetPopupMenuHandler([&](const platform::PopupMenuRequest& request) {
+        shown = true;
+        items = request.items.size();
+        return UINT(0);
+    });
+    Click(Centre(LayoutRect("optionSwitch")));
+    Screen();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(items, 0u);
+}
+
+// A rhythm exported and imported again through the menu comes back, and the editor shows it: the grid's
+// notes and the four-bar length an import gives.
+TEST_F(CommandTest, ARhythmExportedAndImportedAgainIsShown) {
+    const fs::path rhythm = TempFile("rhythm.mid");
+    platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
+        return platform::FileDialogAnswer{true, rhythm.string(), 0};
+    });
+    CPatternModel& model = editor->Model();
+    PutNotes(model, {0, 5}, false);
+    Choose(ID_EXPORT_RHYTHM);
+    ASSERT_TRUE(fs::exists(rhythm));
+    Choose(ID_CLEAR_RHYTHM);
+    ASSERT_EQ(model.GetEventCount(), 0);
+    Choose(ID_IMPORT_RHYTHM);
+    fs::remove(rhythm);
+    platform::SetFileDialogHandler({});
+    EXPECT_EQ(model.GetRow(0).size(), 1u);
+    EXPECT_EQ(model.GetRow(5).size(), 1u);
+    EXPECT_EQ(instance->Setup().info.loopLength, 6144u);
+    EXPECT_TRUE(dynamic_cast<CSkinSwitch&>(*editor->ControlOf("barFour")).state);
+    EXPECT_EQ(editor->GetGrid()->GetLastTick(), 6143);
+    EXPECT_EQ(instance->Setup().info.modified, 1u);
+}
+
 // The row under the point of a drop in the name list or the grid gets the file; a drop elsewhere does
 // nothing. The 24-pixel rows of the test skin put row r at top + 24 r.
 TEST_F(CommandTest, ADroppedFileGoesToTheSplitOfItsRow) {
@@ -137,11 +178,13 @@ TEST_F(CommandTest, ADroppedFileGoesToTheSplitOfItsRow) {
             split.wavePath[0] = '\0';
         instance->Setup().info.modified = 0;
         editor->DropFileAt(wave.c_str(), c.at.x, c.at.y);
+        platform::PumpMessages();
         for (int i = 0; i < kSplitRows; ++i)
             EXPECT_EQ(std::string(instance->Setup().splits[i].wavePath) == wave.string(), i == c.split)
                 << c.shows << ", split " << i;
         EXPECT_EQ(instance->Setup().info.modified, c.split >= 0 ? 1u : 0u) << c.shows;
     }
+    fs::remove(wave);
 }
 
 TEST_F(CommandTest, AStoredListIndexOutsideTheListLoadsNothing) {
@@ -174,6 +217,64 @@ TEST_F(CommandTest, HostHooksFromAnotherThreadReachTheWindowsThread) {
     std::thread stop([&] { editor->OnHostStop(&setup); });
     stop.join();
     EXPECT_EQ(WhiteColumns(Screen()), std::vector<int>{TickX(0, 0, 1535)});
+}
+
+// A drop comes on the host's thread while the window's thread paints: the file is loaded there, and what
+// the window shows of it is done on the window's thread (ThreadSanitizer build).
+TEST_F(CommandTest, AFileDroppedFromTheHostsThreadIsShownByTheWindowsThread) {
+    const fs::path wave = WriteDropWave();
+    const RECT names = LayoutRect("trackNameWnd");
+    instance->Setup().info.modified = 0;
+    std::atomic<bool> dropped{false};
+    std::thread host([&] {
+        editor->DropFileAt(wave.c_str(), names.left + 5, names.top + 24 * 3 + 5);
+        dropped = true;
+    });
+    while (!dropped) {
+        ::InvalidateRect(editor->GetSafeHwnd(), &names, TRUE);
+        platform::PumpMessages();
+    }
+    host.join();
+    Screen();
+    fs::remove(wave);
+    EXPECT_EQ(std::string(instance->Setup().splits[3].wavePath), wave.string());
+    EXPECT_EQ(instance->Setup().info.modified, 1u);
+    EXPECT_EQ(editor->SelectedSplit(), 0);
+    EXPECT_TRUE(editor->IsFocused());
+}
+
+// The host renders an instance on its audio thread while the window's thread shows it and shows another:
+// the loop length the window hands over and the binding the render's hook reads are never raced
+// (ThreadSanitizer build).
+TEST_F(CommandTest, AnInstanceShownWhileTheHostRendersIt) {
+    TestInstance rendered;
+    rendered.Setup().info.modified = 1; // no kit to load from the list
+    rendered.Setup().info.loopLength = 3072;
+    std::vector<short> samples(256);
+    HostRecord record{};
+    record.wfFormat = PCMWAVEFORMAT{{1, 1, 44100, 88200, 2}, 16};
+    record.fTempo = 120.0f;
+    record.lpBuffer = samples.data();
+    record.nSamples = LONG(samples.size());
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (LONG block = 0; !done; ++block) {
+            record.nPosition = block * record.nSamples;
+            editor->UpdatePlayCursor(&rendered.Setup());
+            rendered.Controller().Render(&record);
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        editor->AttachController(&rendered.Controller());
+        editor->AttachSetup(&rendered.Setup());
+        Screen();
+        editor->AttachController(&instance->Controller());
+        editor->AttachSetup(&instance->Setup());
+        Screen();
+    }
+    done = true;
+    audio.join();
+    EXPECT_EQ(rendered.Setup().info.loopLength, 3072u);
 }
 
 // With its instance closed the window stays usable: switches, lists and zoom still work and nothing is

@@ -106,6 +106,131 @@ TEST_F(BoundEditorTest, KnobsAndSlidersWriteTheSelectedSplit) {
     }
 }
 
+// What the editor's controls hold and what the instance holds, for the table below.
+double SliderValue(CSkinControl& control) {
+    return dynamic_cast<CSkinSlider&>(control).value;
+}
+double KnobValue(CSkinControl& control) {
+    return dynamic_cast<CSkinKnob&>(control).value;
+}
+double KnobWholeValue(CSkinControl& control) {
+    return std::trunc(KnobValue(control));
+}
+double PitchValue(CSkinControl& control) {
+    auto& field = dynamic_cast<CSpinField&>(control);
+    return field.ValueFromDisplay(field.displayed);
+}
+double Swing(TestInstance& instance, int) {
+    return instance.Controller().GetShuffle();
+}
+double Volume(TestInstance& instance, int split) {
+    return instance.Controller().GetVolume(split);
+}
+double Drive(TestInstance& instance, int split) {
+    return instance.Controller().GetDistortion(split);
+}
+double Cutoff(TestInstance& instance, int split) {
+    return instance.Controller().GetCutoff(split);
+}
+double Resonance(TestInstance& instance, int split) {
+    return instance.Controller().GetResonance(split);
+}
+double Pan(TestInstance& instance, int split) {
+    return instance.Controller().GetPan(split);
+}
+double Tune(TestInstance& instance, int split) {
+    return instance.Controller().GetPitch(split);
+}
+// The velocity of the notes in the instance's pattern when they all have the same, else -2.
+double PatternVelocity(TestInstance& instance, int) {
+    int velocity = -1;
+    const PatternSequencer& sequencer = instance.Setup().sequencer;
+    for (DWORD e = 0; e < sequencer.count; ++e) {
+        const PatternEvent& event = sequencer.events[e];
+        if ((event.status & 0xF0) != 0x90 || event.data2 == 0)
+            continue;
+        if (velocity != -1 && velocity != event.data2)
+            return -2.0;
+        velocity = event.data2;
+    }
+    return velocity;
+}
+
+// Each control hands its value to its setting (of the selected split; the swing and the selected notes'
+// velocity are the instance's) and shows it in its field. A click beside a slider's thumb pages it, a drag
+// up or down turns a knob, a click on the pitch field's upper half steps it up.
+TEST_F(BoundEditorTest, EachControlWritesItsSettingAndShowsItInItsField) {
+    using Setting = double (*)(TestInstance&, int split);
+    using Value = double (*)(CSkinControl&);
+    struct Case {
+        const char* control;
+        const char* field;
+        bool perSplit;
+        POINT press; // from the control's top left corner
+        POINT drag;  // from the press
+        Setting setting;
+        Value handed; // what the control gives its setting
+        Value shown;  // what its field shows
+    } cases[] = {
+        {"shuffleSlider", "shuffleField", false, {150, 7}, {0, 0}, Swing, SliderValue, SliderValue},
+        {"veloSlider", "veloField", false, {2, 7}, {0, 0}, PatternVelocity, SliderValue, SliderValue},
+        {"volumeSlider", "volumeField", true, {7, 110}, {0, 0}, Volume, SliderValue, SliderValue},
+        {"distortionKnob", "distortionField", true, {12, 12}, {0, -10}, Drive, KnobWholeValue, KnobValue},
+        {"cutoffKnob", "cutOffField", true, {12, 12}, {0, 10}, Cutoff, KnobWholeValue, KnobValue},
+        {"resoKnob", "resoField", true, {12, 12}, {0, -10}, Resonance, KnobValue, KnobValue},
+        {"panKnob", "panField", true, {12, 12}, {0, -10}, Pan, KnobWholeValue, KnobValue},
+        {"pitchBtn", "pitchBtn", true, {55, 3}, {0, 0}, Tune, PitchValue, PitchValue},
+    };
+    const int split = 3;
+    const int other = 4;
+    editor->SelectSplit(split);
+    PutNotes(editor->Model(), {0, 1}, true);
+    Screen();
+    for (const Case& c : cases) {
+        CSkinControl& control = *editor->ControlOf(c.control);
+        const auto& field = dynamic_cast<const CValueField&>(*editor->ControlOf(c.field));
+        const double before = c.setting(*instance, split);
+        const double untouched = c.setting(*instance, other);
+        const RECT area = LayoutRect(c.control);
+        const POINT from = ToScreen(POINT{area.left + c.press.x, area.top + c.press.y});
+        const POINT to{from.x + c.drag.x, from.y + c.drag.y};
+        platform::InjectMouseMove(from);
+        platform::InjectMouseButton(platform::MouseButton::Left, true, from);
+        platform::InjectMouseMove(to);
+        platform::InjectMouseButton(platform::MouseButton::Left, false, to);
+        Screen();
+        const double handed = c.handed(control);
+        EXPECT_NE(c.setting(*instance, split), before) << c.control;
+        EXPECT_FLOAT_EQ(c.setting(*instance, split), handed) << c.control;
+        if (c.perSplit) {
+            EXPECT_FLOAT_EQ(c.setting(*instance, other), untouched) << c.control << " on another split";
+        }
+        EXPECT_EQ(field.displayed, field.DisplayFromValue(float(c.shown(control)))) << c.field;
+    }
+    EXPECT_EQ(editor->GridVelocity(), editor->ShownVelocity()) << "new notes take the velocity too";
+}
+
+// A Ctrl released while another window had the focus does not stay held: Delete then takes only the
+// selection, not every note of the pattern.
+TEST_F(BoundEditorTest, CtrlReleasedWhileTheFocusWasElsewhereDoesNotStayHeld) {
+    PutNotes(editor->Model(), {0, 1, 2}, false);
+    ASSERT_EQ(instance->Setup().sequencer.count, 6u);
+    editor->SetFocus();
+    Key(VK_CONTROL, true);
+    ::SetFocus(nullptr); // the host takes the focus, and the key goes up there
+    Key(VK_CONTROL, false);
+    editor->SetFocus();
+    Key(VK_DELETE, true);
+    Key(VK_DELETE, false);
+    EXPECT_EQ(instance->Setup().sequencer.count, 6u);
+
+    Key(VK_CONTROL, true);
+    Key(VK_DELETE, true);
+    Key(VK_DELETE, false);
+    Key(VK_CONTROL, false);
+    EXPECT_EQ(instance->Setup().sequencer.count, 0u) << "Ctrl held in the editor: Delete takes every note";
+}
+
 TEST_F(BoundEditorTest, TransportKeysPlayRecordAndStop) {
     struct Press {
         UINT key;

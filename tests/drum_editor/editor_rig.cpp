@@ -81,6 +81,11 @@ struct LabelResources {
     std::vector<platform::ResourceEntry> entries;
 };
 
+std::map<HMODULE, LabelResources>& Labels() {
+    static std::map<HMODULE, LabelResources> labels;
+    return labels;
+}
+
 void RegisterLabels(HMODULE module, LabelResources& labels) {
     const WORD barIds[] = {696, 697, 698, 693};
     const WORD beatIds[] = {699, 694, 695};
@@ -150,8 +155,7 @@ SkinFolder MakeSkinFolder(SIZE background) {
         return folder;
     }
     folder.module = static_cast<HMODULE>(info.dli_fbase);
-    static std::map<HMODULE, LabelResources> labels;
-    RegisterLabels(folder.module, labels[folder.module]);
+    RegisterLabels(folder.module, Labels()[folder.module]);
     return folder;
 }
 
@@ -211,6 +215,11 @@ const std::vector<RectText>& RectTexts() {
         {"fiveNumbers", "1,2,3,4,5", {1, 2, 3, 4}, TRUE},
         {"blanksAndSigns", "-5, 7 ,9,11", {-5, 7, 9, 11}, TRUE},
         {"emptyPiecesSkipped", ",5,,6,7", {5, 6, 7, 0}, TRUE},
+        {"intLimitsHeldToTheWindowsReach",
+         "-2147483648,2147483647,-32768,32768",
+         {-32767, 32767, -32767, 32767},
+         TRUE},
+        {"beyondIntHeldToTheWindowsReach", "-99999999999,99999999999", {-32767, 32767, 0, 0}, TRUE},
         {"missingKey", nullptr, {0, 0, 10, 10}, FALSE},
         {"emptyValue", "", {0, 0, 10, 10}, FALSE},
     };
@@ -278,6 +287,18 @@ const SkinFolder& SkinFolderFor(SIZE background) {
     return found->second;
 }
 
+ResourceHidden::ResourceHidden(HMODULE module, WORD id) : module_(module) {
+    for (const platform::ResourceEntry& entry : Labels()[module].entries)
+        if (entry.name.text != nullptr || entry.name.id != id)
+            kept_.push_back(entry);
+    platform::RegisterModuleResources(module, kept_.data(), kept_.size());
+}
+
+ResourceHidden::~ResourceHidden() {
+    const std::vector<platform::ResourceEntry>& all = Labels()[module_].entries;
+    platform::RegisterModuleResources(module_, all.data(), all.size());
+}
+
 MessageBoxSpy::MessageBoxSpy()
     : previous_(platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
           boxes.push_back(request);
@@ -305,6 +326,22 @@ int TickX(int tick, int start, int end) {
     const RECT edit = LayoutRect("editWnd");
     const float ticksPerPixel = float(end - start) / float(edit.right - edit.left - 7 - 1);
     return int(std::trunc(float(tick - start) / ticksPerPixel)) + edit.left + 7;
+}
+
+fs::path TempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("drum_editor_" + std::to_string(::getpid()) + "_" + name);
+}
+
+void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected) {
+    const int notify = keepSelected ? 1 : 0;
+    for (int row : rows) {
+        GridNote* note = model.AddNote(384 * row, 384 * row + 24, row, 0, 100);
+        ASSERT_NE(note, nullptr);
+        model.Select(note, row, notify);
+    }
+    model.CommitAll(notify);
+    if (!keepSelected)
+        model.ClearSelection();
 }
 
 std::vector<int>& TestInstance::Callbacks() {

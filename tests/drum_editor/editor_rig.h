@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "drummachine/editor/CEditorWnd.h"
 #include "drummachine/host/PluginInstance.h"
 #include "platform/msgbox.h"
+#include "platform/resource.h"
 #include "platform/screenshot.h"
 #include "protocol/HostProtocol.h"
 
@@ -51,12 +53,30 @@ std::vector<int> WhiteColumns(const platform::Image& screen);
 // Where the grid puts a tick of the view (start, end): 7 pixels of margin, half a note picture.
 int TickX(int tick, int start, int end);
 
+// A file of this process in the temporary folder: tests of one run may run side by side in several processes.
+std::filesystem::path TempFile(const std::string& name);
+
+// A note of velocity 100 on each row, at beat r of row r, committed to the model's instance; the notes stay
+// selected when asked (and the selection is told to the window then).
+void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected);
+
 // A skin folder with a background of the given size; made once per size and process.
 struct SkinFolder {
     std::filesystem::path root;
     HMODULE module = nullptr;
 };
 const SkinFolder& SkinFolderFor(SIZE background);
+
+// The module's test resources without those of one id, while the object lives.
+class ResourceHidden {
+  public:
+    ResourceHidden(HMODULE module, WORD id);
+    ~ResourceHidden();
+
+  private:
+    HMODULE module_;
+    std::vector<platform::ResourceEntry> kept_;
+};
 
 // Message boxes are listed instead of printed while the spy lives.
 class MessageBoxSpy {

@@ -2,11 +2,15 @@
 // background, the back buffer, the picture composed from the two skin images and the labels, through GDI and
 // through DirectDraw alike, and a DirectDraw failure falling back to GDI.
 #include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "drummachine/graphics/DirectDrawBitmap.h"
 #include "editor_rig.h"
 
 using namespace editorrig;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,6 +21,10 @@ template <typename Pixel> int Mismatches(const platform::Image& image, const REC
         for (int x = rect.left; x < rect.right; ++x)
             count += image.ColorAt(x, y) != expected(x, y) ? 1 : 0;
     return count;
+}
+
+POINT Centre(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 bool Inside(const RECT& r, int x, int y) {
@@ -33,6 +41,64 @@ TEST_F(EditorTest, LayoutValuesReadAsRectangles) {
         EXPECT_EQ(read.right, value.expected.right) << value.key;
         EXPECT_EQ(read.bottom, value.expected.bottom) << value.key;
     }
+}
+
+// Layout values at the ends of the int range are held to a window coordinate's reach, so that nothing the
+// editor computes from them overflows (the sanitizer build stops at an overflow): with every element
+// stretched so, the window opens, binds an instance, paints and takes the mouse and the keys.
+TEST_F(EditorTest, LayoutValuesAtTheIntLimitsMakeAWindowThatStillWorks) {
+    const fs::path layout = SkinFolderFor(SIZE{804, 600}).root / "init" / "tmsurface.ini";
+    std::stringstream original;
+    original << std::ifstream(layout).rdbuf();
+    // Sections whose pictures are made at their own size take the wide form only.
+    const std::set<std::string> pictured{"distortionField", "cutOffField", "resoField",    "panField",
+                                         "volumeField",     "veloField",   "shuffleField", "pitchBtn",
+                                         "quantList",       "drumSets",    "trackNameWnd"};
+    struct Case {
+        const char* shows;
+        const char* wide;
+        const char* tall;
+    } cases[] = {
+        {"stretched across the int range", "-2147483648,0,2147483647,10", "0,-2147483648,10,2147483647"},
+        {"at the far corner", "2147483647,2147483647,2147483647,2147483647",
+         "-2147483648,-2147483648,-2147483648,-2147483648"},
+        {"inside out", "2147483647,10,-2147483648,0", "10,2147483647,0,-2147483648"},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(layout, std::ios::trunc);
+            for (const SkinElement& element : SkinLayout()) {
+                const char* value = pictured.count(element.section) != 0 ? c.wide : c.tall;
+                out << "[" << element.section << "]\nbbox=" << value << "\n";
+                if (element.secondKey != nullptr)
+                    out << element.secondKey << "=" << value << "\n";
+            }
+        }
+        OpenEditor(false);
+        TestInstance instance;
+        editor->AttachController(&instance.Controller());
+        editor->AttachSetup(&instance.Setup());
+        Screen();
+        for (POINT at : {POINT{0, 0}, POINT{400, 300}, POINT{803, 599}, POINT{5, 590}})
+            Click(at);
+        const POINT from = ToScreen(POINT{400, 300});
+        platform::InjectMouseMove(from);
+        platform::InjectMouseButton(platform::MouseButton::Left, true, from);
+        platform::InjectMouseMove(POINT{from.x + 120, from.y + 40});
+        platform::InjectMouseButton(platform::MouseButton::Left, false, POINT{from.x + 120, from.y + 40});
+        editor->SetFocus();
+        for (UINT key : {UINT(VK_SPACE), UINT(VK_DELETE), UINT(VK_SPACE)}) {
+            Key(key, true);
+            Key(key, false);
+        }
+        editor->DropFileAt("/nonexistent.wav", 400, 300);
+        EXPECT_TRUE(editor->IsCreated()) << c.shows;
+        Screen();
+        editor->AttachController(nullptr);
+        editor->AttachSetup(nullptr);
+        TearDown();
+    }
+    std::ofstream(layout, std::ios::trunc) << original.str();
 }
 
 // The window takes the background's size; the back buffer covers the client area as created and a larger
@@ -140,6 +206,41 @@ TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
         }
         TearDown();
     }
+}
+
+// With a view that starts past tick 0 (zoomed in, then paged on with the scroll bar) the labels begin at the
+// next beat after the start and each one sits on its beat: the bar number on a bar's first beat, the beat's
+// fraction on the others.
+TEST_F(EditorTest, LabelsFollowAViewThatDoesNotStartAtZero) {
+    OpenEditor(false);
+    Click(Centre(LayoutRect("zoomInBtn")));
+    const RECT bar = LayoutRect("sliderWnd");
+    Click(POINT{bar.right - 3, (bar.top + bar.bottom) / 2});
+    const platform::Image screen = Screen();
+    const int start = editor->View().startTick;
+    const int end = editor->View().endTick;
+    ASSERT_GT(start, 0);
+    const RECT measure = LayoutRect("measureNumberWnd");
+    const int barTop = measure.top + (30 - kBarLabelSize.cy) / 2;
+    const int beatTop = measure.top + (30 - kBeatLabelSize.cy) / 2;
+    int labels = 0;
+    for (int tick = start + 384 - start % 384; tick < end; tick += 384, ++labels) {
+        const int beat = tick / 384;
+        const bool barStart = beat % 4 == 0;
+        const SIZE size = barStart ? kBarLabelSize : kBeatLabelSize;
+        const int left = TickX(tick, start, end) - size.cx / 2;
+        const int top = barStart ? barTop : beatTop;
+        const COLORREF colour = barStart ? BarLabelColour(beat / 4) : BeatLabelColour(beat % 4 - 1);
+        // Seen in the strip (a repaint of the strip alone leaves what a label reaches past it as it was).
+        const RECT label{left, top, left + size.cx, top + size.cy};
+        RECT seen{};
+        IntersectRect(&seen, &label, &measure);
+        EXPECT_EQ(Mismatches(screen, seen, [colour](int, int) { return colour; }), 0) << "tick " << tick;
+        EXPECT_GT(seen.right - seen.left, size.cx / 2) << "tick " << tick;
+    }
+    EXPECT_GE(labels, 2);
+    const int before = TickX(start - start % 384, start, end);
+    EXPECT_LT(before, measure.left) << "the beat at or before the start has no label in the strip";
 }
 
 TEST_F(EditorTest, GdiAndDirectDrawGiveTheSamePicture) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "grid_rig.h"
 
 namespace grid_test {
@@ -24,6 +25,8 @@ int DrawnX(const GridRig& rig, int tick) {
 void DrawAll(GridRig& rig, TestCanvas& canvas) {
     rig.grid->Draw(&canvas.surface, &rig.rect);
 }
+
+using casenames::PrintTo;
 
 struct LinesCase {
     const char* name;
@@ -61,8 +64,7 @@ const LinesCase kLines[] = {
     {"BeatsUnderSixPixelsApart", 0, 60000, {0, 1536, 3072, 6144}, {}, {384, 768, 1920}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Zooms, GridLines, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zooms, GridLines, ::testing::ValuesIn(kLines), casenames::RowName());
 
 // The same picture whether the images and the target are GDI or DirectDraw surfaces.
 class GridDrawPaths : public ::testing::TestWithParam<bool> {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "grid_rig.h"
 
 namespace grid_test {
@@ -29,6 +30,8 @@ TEST(GridRows, HitStripsAreTheMarkerHeightPlusOnePixelCentredInEachRow) {
     for (const auto& c : cases)
         EXPECT_EQ(rig.grid->RowAt(c.y), c.row) << c.name;
 }
+
+using casenames::PrintTo;
 
 struct ZoomCase {
     const char* name;
@@ -77,8 +80,7 @@ const ZoomCase kZooms[] = {
     {"NarrowStretch", 1000, 1100},
 };
 
-INSTANTIATE_TEST_SUITE_P(Zooms, GridZoom, ::testing::ValuesIn(kZooms),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zooms, GridZoom, ::testing::ValuesIn(kZooms), casenames::RowName());
 
 TEST(GridZoomLimit, MarkersThreePixelsApartWithQuantizeOnNoLimitWithout) {
     GridRig rig;

@@ -2,6 +2,7 @@
 // bound instance's pattern, with link and quantize settings.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "grid_rig.h"
 
 namespace grid_test {
@@ -261,8 +262,7 @@ const GestureCase kGestures[] = {
      {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gestures, GridGesture, ::testing::ValuesIn(kGestures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gestures, GridGesture, ::testing::ValuesIn(kGestures), casenames::RowName());
 
 TEST(GridPaint, InsertsWithTheGridVelocityAndTellsTheWindowOfTheSelection) {
     GridRig rig;
@@ -322,8 +322,7 @@ const TakenCase kTaken[] = {
     {"FreePositionPaints", CPoint(7, 12), TRUE, TRUE},
 };
 
-INSTANTIATE_TEST_SUITE_P(Points, GridTakes, ::testing::ValuesIn(kTaken),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, GridTakes, ::testing::ValuesIn(kTaken), casenames::RowName());
 
 } // namespace
 } // namespace grid_test

@@ -3,6 +3,7 @@
 // and the thumb's picture.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "drummachine/grid/CSkinScrollBar.h"
 #include "grid_rig.h"
 
@@ -96,8 +97,7 @@ const SyncCase kSyncs[] = {
     {"LargerThanTheRangeShrinksToIt", -100, 2500, 20, 200, 0, 2000},
 };
 
-INSTANTIATE_TEST_SUITE_P(Views, ScrollBarSync, ::testing::ValuesIn(kSyncs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Views, ScrollBarSync, ::testing::ValuesIn(kSyncs), casenames::RowName());
 
 TEST(ScrollBarRange, ASmallerRangeShrinksTheStretchToItAndEndsItAtTheMaximum) {
     BarRig rig;
@@ -237,8 +237,7 @@ const MouseCase kMice[] = {
      2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gestures, ScrollBarMouse, ::testing::ValuesIn(kMice),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gestures, ScrollBarMouse, ::testing::ValuesIn(kMice), casenames::RowName());
 
 TEST(ScrollBarMouse, TakesOnlyItsOwnEventsAndShowsTheResizeCursorAtTheEnds) {
     BarRig rig;
@@ -346,8 +345,7 @@ const PaintCase kPictures[] = {
     {"MiddleTiledWithARemainder", 25}, {"MiddleTiledWhole", 35},
 };
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ScrollBarPaint, ::testing::ValuesIn(kPictures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, ScrollBarPaint, ::testing::ValuesIn(kPictures), casenames::RowName());
 
 TEST(ScrollBarPaint, AClipBesideTheBarDrawsNothing) {
     BarRig rig;

@@ -1,5 +1,6 @@
 // Pixels of drawn options items: band and text colours, the larger font of the selected item, the check mark,
 // grey text, the text at the top-left corner, nothing for a focus change, and the stretched separator.
+#include "CaseNames.h"
 #include "drummachine/menu/OptionsMenu.h"
 #include "menu_fixture.h"
 
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DrawCase{"grayed_and_selected", ODA_DRAWENTIRE, ODS_SELECTED | ODS_GRAYED, true},
                     DrawCase{"focus_change_of_selected_item", ODA_FOCUS, ODS_SELECTED | ODS_FOCUS, false},
                     DrawCase{"focus_change_at_rest", ODA_FOCUS, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST_F(DrawnMenu, CheckMarkAndSelectionChangeThePicture) {
     const platform::Image plain = Draw(ID_METRONOM, ODA_DRAWENTIRE, 0);

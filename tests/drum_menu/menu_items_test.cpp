@@ -2,6 +2,7 @@
 // item size that the widest text in either font gives.
 #include <algorithm>
 
+#include "CaseNames.h"
 #include "drummachine/menu/OptionsMenu.h"
 #include "menu_fixture.h"
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadItemsFailure,
                          testing::Values(LoadFailure{"separator_picture_missing", 684, 341},
                                          LoadFailure{"menu_missing", 685, 340},
                                          LoadFailure{"menu_without_submenu", 686, 340}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 // The item size by the rule: the five-space indent and the text in each font, widened only by a wider text,
 // the height following the measurement that widened it last.
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemMeasure,
                                          HeightsCase{"much_larger_selected_font", 11, 20},
                                          HeightsCase{"larger_normal_font", 16, 11},
                                          HeightsCase{"smaller_fonts_keep_the_size", 8, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(OptionsPopup, EditorSetUpTicksTheMetronomOnlyWhenItIsOn) {
     for (const bool on : {true, false}) {

@@ -1,5 +1,6 @@
 // The options menu tracked as the editor shows it: the scripted choice reaches the owner as its command, the
 // popup's items have the measured sizes, and the metronome item shows its mark only while ticked.
+#include "CaseNames.h"
 #include "drummachine/menu/OptionsMenu.h"
 #include "menu_fixture.h"
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsChoice,
                                          Choice{"metronom", ID_METRONOM, {ID_METRONOM}},
                                          Choice{"about", ID_APP_ABOUT, {ID_APP_ABOUT}},
                                          Choice{"cancelled", 0, {}}, Choice{"not_an_item", 4242, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 class ShownOptions : public MenuResources, public testing::WithParamInterface<bool> {};
 

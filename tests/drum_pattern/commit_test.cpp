@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "CaseNames.h"
 #include "DivoDavuza/PatternSequencer.h"
 #include "pattern_rig.h"
 
@@ -191,6 +192,8 @@ TEST(DeleteSelection, KeepsEventsTheRebuildAppendedInTimeOrder) {
     EXPECT_EQ(TimeOf(engine[1]), 24);
 }
 
+using casenames::PrintTo;
+
 struct RangeMessageCase {
     const char* name;
     int row;
@@ -247,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeMessageCase{"KeyChangedAwayFromThePositionSendsNothing", 2, 0, 70, TRANSPORT_PLAYING, {}},
         RangeMessageCase{"StoppedSendsNothing", 1, 200, 0, TRANSPORT_STOPPED, {}},
         RangeMessageCase{"RecordingSendsNothing", 0, 90, 0, TRANSPORT_RECORDING, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(CommitSelectionRange, WritesTheNewKeyIntoBothEvents) {
     PatternRig rig;

@@ -1,6 +1,7 @@
 // Finding, adding and moving notes before they are committed.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "pattern_rig.h"
 
 namespace pattern_test {
@@ -21,6 +22,8 @@ std::vector<int> StartsOfRow(const CPatternModel& model, int row) {
         starts.push_back(note->start);
     return starts;
 }
+
+using casenames::PrintTo;
 
 struct FindCase {
     const char* name;
@@ -48,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FindCase{"AtTheLastStart", 288, 0, 288, 288}, FindCase{"AfterEveryNote", 400, 0, -1, -1},
                     FindCase{"EmptyRow", 0, 5, -1, -1}, FindCase{"NoSuchRow", 0, 16, -1, -1},
                     FindCase{"NegativeRow", 0, -1, -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 struct AddCase {
     const char* name;
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AddCase{"EighthsSnapUpHalfway", 1, 2, 96, 97, 192, 216, 96, 97},
                     AddCase{"NegativeTickStartsAtZero", 0, 4, -50, -49, 0, 24, 0, 0},
                     AddCase{"NegativeTickQuantizedStartsAtZero", 1, 4, -200, -199, 0, 24, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(AddNote, GoesBeforeTheFirstNoteWhoseNoteOnIsLater) {
     PatternRig rig;
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PastTwoStaysOutOfOrderUntilTheCommit", 0, 250, {96, 250, 192, 288}, {96, 192, 250, 288}},
         MoveCase{"QuantizedToTheGrid", 1, 50, {96, 96, 192, 288}, {96, 96, 192, 288}},
         MoveCase{"NeverBeforeZero", 0, -500, {0, 96, 192, 288}, {0, 96, 192, 288}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(MoveSelection, MovesALaterNoteBackPastItsNeighbour) {
     PatternRig rig;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "drummachine/pattern/PatternGeneration.h"
 #include "pattern_rig.h"
 
@@ -38,6 +39,8 @@ TEST(PatternRandom, FollowsItsRecurrence) {
     }
 }
 
+using casenames::PrintTo;
+
 struct GridCase {
     const char* name;
     bool quantizeOn;
@@ -59,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RhythmGrids,
                                          GridCase{"ThirtySeconds", true, 8, 48, 1.0500000119209290},
                                          GridCase{"Sixteenths", true, 4, 96, 1.1000000238418579},
                                          GridCase{"Eighths", true, 2, 192, 1.2000000476837158}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 struct ThresholdCase {
     const char* name;
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ThresholdCase{
                         "DivisorZero", -1.1000000238418579, 1.1000000238418579, {22754, 27305, 32767}},
                     ThresholdCase{"NegativeDivisor", -2.2000000476837158, 1.1000000238418579, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(RandomVelocity, GivesTheRowsNotesTheDrawnVelocities) {
     PatternRig rig;
@@ -214,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RandomRhythms,
                                          RhythmCase{"ThirtySeconds", 1, 8, 48, {15414, 18497, 22197}},
                                          RhythmCase{"Sixteenths", 1, 4, 96, {15643, 18772, 22527}},
                                          RhythmCase{"Eighths", 1, 2, 192, {16061, 19274, 23129}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST(RandomRhythm, WhoseDrawsAllFailLeavesTheRowEmpty) {
     PatternRig rig;

@@ -2,6 +2,7 @@
 // commit leaves for it, and binding to and from an instance.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "pattern_rig.h"
 
 namespace pattern_test {
@@ -21,6 +22,8 @@ struct EventPair {
     int on;
     int off;
 };
+
+using casenames::PrintTo;
 
 struct PairingCase {
     const char* name;
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{6, 0, 24, 100, true}},
                     {{0, 1}},
                     2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(Rebuild, CompletesANoteWithoutNoteOffAfter24TicksAtVelocity64) {
     PatternRig rig;

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "CaseNames.h"
 #include "pattern_rig.h"
 
 namespace pattern_test {
@@ -35,6 +36,8 @@ void SelectAll(CPatternModel& model) {
         for (const auto& note : model.GetRow(row))
             model.Select(note.get(), row, 0);
 }
+
+using casenames::PrintTo;
 
 struct MessageCase {
     const char* name;
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                         m.SetSelectionVelocity(50, 0);
                     },
                     0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(Selection, WithoutANotifyWindowNothingIsPosted) {
     PatternRig rig;
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectRanges,
                                          RangeCase{"EndsIncluded", 96, 216, {96, 192}},
                                          RangeCase{"NoNoteAtOrAfter", 289, 1000, {}},
                                          RangeCase{"FirstNoteEndsTooLate", 0, 23, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST(Selection, RestrictKeepsOnlyNotesInsideTheRowsAndTicks) {
     PatternRig rig;
@@ -223,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectionVelocities,
                                          VelocityCase{"Largest", 127, 127},
                                          VelocityCase{"HighBitDropped", 200, 72},
                                          VelocityCase{"OnlyTheHighBitBecomesOne", 128, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 } // namespace
 } // namespace pattern_test

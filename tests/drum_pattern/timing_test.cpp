@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "CaseNames.h"
 #include "drummachine/pattern/PatternTiming.h"
 #include "pattern_rig.h"
 
@@ -18,6 +19,8 @@ PatternEvent Raw(WORD bar, WORD beat, WORD tick) {
     event.tick = tick;
     return event;
 }
+
+using casenames::PrintTo;
 
 struct EventTimeCase {
     const char* name;
@@ -38,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EventTimes,
                                          EventTimeCase{"TickBeyondTheBar", Raw(0, 0, 2000), 2000},
                                          EventTimeCase{"LargestFields", Raw(0xFFFF, 0xFFFF, 0xFFFF),
                                                        (4 * 0xFFFF + 0xFFFF) * 384 + 0xFFFF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 struct SetTimeCase {
     const char* name;
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SetEventTimes,
                                          SetTimeCase{"StartOfBarTwo", 1536, 1, 0},
                                          SetTimeCase{"NegativeStaysAtTheStart", -5, 0, 0},
                                          SetTimeCase{"FarNegativeStaysAtTheStart", -1536 * 3 - 1, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 struct QuantizeCase {
     const char* name;
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuantizeCase{"SmallNegativeGoesToZero", -10, 4, 0},
                     QuantizeCase{"NegativeNearerTheGridPointBelow", -60, 4, -96},
                     QuantizeCase{"NegativeHalfGoesUp", -48, 4, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 // The bidirectional bubble sort the stored patterns were sorted with, step for step.
 void CocktailSort(std::vector<PatternEvent>& events) {
@@ -184,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"EqualToTheLastAnswersCount", {0, 96, 192, 384}, 384, 3, 4},
                     SearchCase{"BetweenEvents", {0, 96, 192, 288, 384}, 100, 1, 2},
                     SearchCase{"EqualRunAtTheEnd", {0, 96, 384, 384, 384}, 384, 2, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 } // namespace
 } // namespace pattern_test

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DivoDavuza/MidiFile.h"
 #include "engine_midifile/smf_bytes.h"
 
@@ -16,6 +17,8 @@ using Records = std::vector<MidiEventRecord>;
 inline MidiEventRecord Event(DWORD delta, BYTE status, BYTE data1, BYTE data2 = 0, BYTE data3 = 0) {
     return MidiEventRecord{delta, status, data1, data2, data3};
 }
+
+using casenames::PrintTo;
 
 struct DecodeCase {
     const char* name;

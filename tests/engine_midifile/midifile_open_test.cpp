@@ -2,6 +2,7 @@
 // are found (chunk walk, search fallback, ids across read blocks, tracks announced but missing).
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "engine_midifile/midifile_fixture.h"
 
 using namespace smf_test;
@@ -25,8 +26,7 @@ TEST_P(HeaderTable, OpensAsTheHeaderSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MidiFile, HeaderTable, ::testing::ValuesIn(kHeaderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MidiFile, HeaderTable, ::testing::ValuesIn(kHeaderCases), casenames::RowName());
 
 TEST_F(MidiFileTest, MissingFileOrBadModeGivesNoHandle) {
     int format = 0;
@@ -52,8 +52,7 @@ TEST_P(LocateTable, EveryTrackReadsItsOwnNotes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MidiFile, LocateTable, ::testing::ValuesIn(kLocateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MidiFile, LocateTable, ::testing::ValuesIn(kLocateCases), casenames::RowName());
 
 class BlockBoundary : public MidiFileTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 

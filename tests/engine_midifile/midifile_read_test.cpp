@@ -2,6 +2,7 @@
 // exclusive), where a track ends, and reading several tracks in turn.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "engine_midifile/midifile_fixture.h"
 
 using namespace smf_test;
@@ -18,8 +19,7 @@ TEST_P(DecodeTable, TrackYieldsExactlyTheseRecords) {
     EXPECT_EQ(ReadMidiEvents(handle_, 0, &more, 1), 0u) << "the track stays ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(MidiFile, DecodeTable, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MidiFile, DecodeTable, ::testing::ValuesIn(kDecodeCases), casenames::RowName());
 
 TEST_F(MidiFileTest, EndOfTrackEndsReadingUntilRewind) {
     ASSERT_EQ(OpenImage(SingleTrackFile(Join({NoteOn(0, 36), NoteOn(10, 38)}))), 1);

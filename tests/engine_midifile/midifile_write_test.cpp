@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CaseNames.h"
 #include "engine_midifile/midifile_fixture.h"
 
 using namespace smf_test;
@@ -57,12 +58,17 @@ class MidiWriteTest : public MidiFileTest {
     }
 };
 
+using casenames::PrintTo;
+
 // Variable-length quantities, by the standard: seven bits per byte, most significant first, bit 7 on all
 // but the last; at most four bytes, so larger values are written as the largest.
 struct VariableLengthCase {
     DWORD value;
     Bytes bytes;
 };
+void PrintTo(const VariableLengthCase& row, std::ostream* out) {
+    *out << "value " << row.value;
+}
 
 class VariableLengthTable : public MidiWriteTest, public ::testing::WithParamInterface<VariableLengthCase> {};
 
@@ -86,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(MidiFile, VariableLengthTable,
                                            VariableLengthCase{0x200000, {0x81, 0x80, 0x80, 0x00}},
                                            VariableLengthCase{0x8000000, {0xC0, 0x80, 0x80, 0x00}},
                                            VariableLengthCase{0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
-                                           VariableLengthCase{0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}));
+                                           VariableLengthCase{0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}),
+                         [](const auto& info) { return "Value" + std::to_string(info.param.value); });
 
 // The file a drum pattern export makes: tempo and a text in track 0, the notes in track 1.
 TEST_F(MidiWriteTest, TwoTrackFileHasTheseExactBytes) {
@@ -232,8 +239,7 @@ TEST_P(MetaTable, MetaEventHasTheLengthOfItsType) {
     EXPECT_EQ(file.tracks[0], Join({{0x81, 0x01}, c.expected, kEndOfTrack}));
 }
 
-INSTANTIATE_TEST_SUITE_P(MidiFile, MetaTable, ::testing::ValuesIn(kMetaCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MidiFile, MetaTable, ::testing::ValuesIn(kMetaCases), casenames::RowName());
 
 TEST_F(MidiWriteTest, MissingMetaDataIsRefused) {
     Create();

@@ -1,6 +1,7 @@
 // The export writes exactly the file the Standard MIDI File rules give for a pattern: header, track 0 with
 // the tempo and the sequencer's name, track 1 with the notes on the drum channel under running status; an
 // empty pattern gives one track; the file reads back as the same pattern.
+#include "CaseNames.h"
 #include "engine_midipattern/midipattern_fixture.h"
 
 namespace {
@@ -84,6 +85,8 @@ TEST_F(MidiPatternExport, ImportingTheExportGivesThePatternBack) {
     EXPECT_EQ(rig_.state->info.loopLength, 6144u);
 }
 
+using casenames::PrintTo;
+
 struct TempoCase {
     const char* name;
     double tempo;
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Tempos, MidiPatternExportTempo,
                                            TempoCase{"At100", 100.0, {0x09, 0x27, 0xC0}},
                                            TempoCase{"FractionTruncated", 125.9, {0x07, 0x53, 0x00}},
                                            TempoCase{"SlowestLimitedToThreeBytes", 2.0, {0xFF, 0xFF, 0xFF}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(MidiPatternExport, EntriesThatAreNoChannelMessageAreLeftOut) {
     const Bytes exported = Export({MakeEvent(0, 0, 0x90, 36, 100), MakeEvent(0, 48, 0x00, 36, 0),

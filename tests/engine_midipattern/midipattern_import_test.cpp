@@ -1,5 +1,6 @@
 // The import of hand-made files: formats, divisions, wrappers, merged tracks and the key range give the
 // expected event tables and a loop of four bars; the buffer's limit; a dropped MIDI file becomes the pattern.
+#include "CaseNames.h"
 #include "engine_midipattern/midipattern_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_P(MidiPatternImport, GivesTheExpectedEvents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MidiPatternImport, ::testing::ValuesIn(pattern_test::kImportCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 using MidiPatternImportLimits = MidiPatternTest;
 

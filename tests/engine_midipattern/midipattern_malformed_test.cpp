@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "CaseNames.h"
 #include "engine_midipattern/midipattern_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_P(MidiPatternMalformed, LeavesThePatternAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MidiPatternMalformed, ::testing::ValuesIn(pattern_test::kMalformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(MidiPatternRefused, AFileThatCannotBeOpenedLeavesThePatternAsItWas) {
     EXPECT_EQ(ImportWithin(folder_ / "missing.mid"), 0);

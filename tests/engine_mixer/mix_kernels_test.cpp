@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DivoDavuza/MixKernels.h"
 #include "mixer_test_support.h"
 
 namespace {
+
+using casenames::PrintTo;
 
 struct MixCase {
     std::string name;

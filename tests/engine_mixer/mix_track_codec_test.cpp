@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "CaseNames.h"
 #include "DivoDavuza/MixTrack.h"
 #include "mixer_test_support.h"
 
@@ -130,6 +131,8 @@ TEST(MixTrackImage, ADefaultTrackHasTheDocumentedDefaults) {
     Put(expected, 128, std::bit_cast<std::uint32_t>(1.0f), 4);
     EXPECT_EQ(image, expected);
 }
+
+using casenames::PrintTo;
 
 struct RestoreCase {
     std::string name;

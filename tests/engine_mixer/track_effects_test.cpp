@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DivoDavuza/MixDistortion.h"
 #include "DivoDavuza/ResonFilter.h"
 #include "mixer_test_support.h"
@@ -25,6 +26,8 @@ TEST(ResonFilter, CoefficientsAtCutoff8192AndQ1) {
     EXPECT_NEAR(r.rf_C2, -1.8389408, 1e-7);
     EXPECT_NEAR(r.rf_C3, 0.8672085, 1e-7);
 }
+
+using casenames::PrintTo;
 
 struct LawCase {
     std::string name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DivoDavuza/MixKernels.h"
 #include "mixer_test_support.h"
 #include "platform/memory.h"
@@ -26,6 +27,8 @@ class MixerFixture : public testing::Test {
     std::vector<SHORT> wave = MakeWave(4000, 5);
     Split split = MakeSplit(wave, 3);
 };
+
+using casenames::PrintTo;
 
 struct PitchCase {
     std::string name;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CaseNames.h"
 #include "render_rig.h"
 
 namespace {
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MetronomeCase{"At120InBlocksLongerThanAMixChunk", 120.0f, 30000, 2000},
                       MetronomeCase{"ClickCutAtTheBeat", 600.0f, 1000, 12000},
                       MetronomeCase{"TempoWithABeatOfWholeFramesOnly", 97.0f, 441, 3000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(Metronome, AccentAtTheBarsAndBeatClickAtTheOtherBeatsAt120) {
     RenderRig rig;

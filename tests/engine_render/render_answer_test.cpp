@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CaseNames.h"
 #include "DivoDavuza/VoiceMixer.h"
 #include "platform/memory.h"
 #include "platform/msgbox.h"
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnservableCase{"InfiniteTempo", 512, std::numeric_limits<float>::infinity(), 1, 44100, false},
         UnservableCase{"NoChannels", 512, 120.0f, 0, 44100, false},
         UnservableCase{"NoSampleRate", 512, 120.0f, 1, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(RenderTempo, TheHostTempoIsTakenInWholeBeats) {
     RenderRig rig(133.9f);

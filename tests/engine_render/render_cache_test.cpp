@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "CaseNames.h"
 #include "render_rig.h"
 
 namespace {
@@ -111,7 +112,6 @@ const std::vector<CacheCase> kCacheCases = {
     CacheCase{"ChannelFiveAskedTwiceFallsBackOnTheFourth",
               {{5, 0, 0, true}, {5, 0, 0, false}, {5, 1, 1, true}, {5, 1, 2, true}}}};
 
-INSTANTIATE_TEST_SUITE_P(Table, RenderCacheTest, ::testing::ValuesIn(kCacheCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RenderCacheTest, ::testing::ValuesIn(kCacheCases), casenames::RowName());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CaseNames.h"
 #include "DivoDavuza/PatternSequencer.h"
 #include "DivoDavuza/VoiceMixer.h"
 #include "render_rig.h"
@@ -49,7 +50,8 @@ TEST_P(ImpulsePatternTest, ImpulsesSoundOnTheirFramesAndAgainAfterTheWrap) {
 
 // 22050 starts blocks on the events; 441 and 30000 neither divide nor fit the 5000-frame mix chunk.
 INSTANTIATE_TEST_SUITE_P(HostBlockFrames, ImpulsePatternTest,
-                         ::testing::Values(256, 441, 512, 4096, 22050, 30000));
+                         ::testing::Values(256, 441, 512, 4096, 22050, 30000),
+                         [](const auto& info) { return "Blocks" + std::to_string(info.param) + "Frames"; });
 
 struct EventFrameCase {
     const char* name;
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Tick 5 lies a ninth of a frame after frame 287: less than a byte of the mix ahead.
                       EventFrameCase{"EventLessThanAByteAfterTheBlockStart", 5, 0, 5.0, 287, 512},
                       EventFrameCase{"SameEventFromAnEarlierBlockStart", 5, 0, 5.0, 0, 512}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 class PatternStartTest : public ::testing::TestWithParam<int> {};
 
@@ -113,7 +115,8 @@ TEST_P(PatternStartTest, APositionOnThePatternStartSilencesTheNotesFirst) {
 }
 
 // 1852200 frames (21 bars) maps to tick 0 only when the position is computed without a rounding step.
-INSTANTIATE_TEST_SUITE_P(SongPositions, PatternStartTest, ::testing::Values(0, 88200, 1852200, 88199, 22050));
+INSTANTIATE_TEST_SUITE_P(SongPositions, PatternStartTest, ::testing::Values(0, 88200, 1852200, 88199, 22050),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
 
 TEST(LoopLength, ZeroPlaysNoPatternAndKeepsAFinitePosition) {
     RenderRig rig;

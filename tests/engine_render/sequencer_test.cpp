@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 
+#include "CaseNames.h"
 #include "DivoDavuza/PatternSequencer.h"
 #include "DivoDavuza/VoiceMixer.h"
 #include "render_rig.h"
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwingCase{"ZeroSwingMovesNothing", 96, 0, 0.0},
                       SwingCase{"NegativeSwingMovesNothing", 96, -5, 0.0},
                       SwingCase{"LaterBarsAlike", 1536 * 3 + 96, 100, 48.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(PatternEventCodec, WritesTheDocumentedOffsetsLittleEndian) {
     PatternEvent event{};

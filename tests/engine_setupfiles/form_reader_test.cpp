@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "CaseNames.h"
 #include "DivoDavuza/VoiceMixer.h"
 #include "form_image.h"
 #include "platform/mmio.h"
@@ -46,6 +47,8 @@ class FormReaderTest : public ::testing::Test {
     MessageBoxLog boxes;
     EngineRig rig{folder};
 };
+
+using casenames::PrintTo;
 
 struct ChunkCase {
     const char* name;
@@ -151,8 +154,7 @@ TEST_P(ChunkTolerance, ReadsWhatTheChunksHold) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Chunks, ChunkTolerance, ::testing::ValuesIn(kChunkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkTolerance, ::testing::ValuesIn(kChunkCases), casenames::RowName());
 
 // Values a stored record may hold that the engine never sets reach it only within the engine's limits.
 TEST_F(FormReaderTest, StoredValuesPassTheEngineLimits) {
@@ -270,8 +272,7 @@ TEST_P(MalformedForm, ChangesNothing) {
     EXPECT_EQ(rig.engine->loading, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MalformedForm, ::testing::ValuesIn(kMalformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, MalformedForm, ::testing::ValuesIn(kMalformedCases), casenames::RowName());
 
 TEST_F(FormReaderTest, AStreamWithoutASoundFormSaysChunkNotFound) {
     EXPECT_EQ(Read(ByteVector{'J', 'U', 'N', 'K', 0, 0, 0, 0}), 0);

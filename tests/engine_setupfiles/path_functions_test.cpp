@@ -1,11 +1,14 @@
 // The engine's path functions on Windows and native paths, and the texts of the multimedia-I/O errors.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "DivoDavuza/EnginePaths.h"
 #include "DivoDavuza/ProjectRiff.h"
 #include "setupfiles_rig.h"
 
 namespace {
+
+using casenames::PrintTo;
 
 struct PathCase {
     const char* name;
@@ -36,8 +39,7 @@ TEST_P(PathFunctions, SplitThePath) {
     EXPECT_EQ(GetFileNameOffset(row.path), row.offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathFunctions, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, PathFunctions, ::testing::ValuesIn(kPaths), casenames::RowName());
 
 TEST(MmioErrorText, IsShownCaptionedErrorAndAnswersZero) {
     const std::pair<MMRESULT, const char*> texts[] = {

@@ -2,10 +2,13 @@
 // folder or anywhere below the plug-in's folder; a wave found nowhere leaves the split as "no wavefile".
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "platform/mmio.h"
 #include "setupfiles_rig.h"
 
 namespace {
+
+using casenames::PrintTo;
 
 struct RelocationCase {
     const char* name;
@@ -79,8 +82,7 @@ TEST_P(Relocation, FindsTheWaveOrGivesTheSplitUp) {
     EXPECT_TRUE(boxes.shown.empty()); // relocation is silent
 }
 
-INSTANTIATE_TEST_SUITE_P(Waves, Relocation, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waves, Relocation, ::testing::ValuesIn(kCases), casenames::RowName());
 
 // A wave still where the kit says is loaded from there; the wave folder stays as it was.
 TEST(RelocationTest, AWaveWhereTheKitSaysIsNotMoved) {

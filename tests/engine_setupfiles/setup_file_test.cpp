@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "CaseNames.h"
 #include "form_image.h"
 #include "platform/mmio.h"
 #include "setupfiles_rig.h"
@@ -42,6 +43,8 @@ class SetupFileTest : public ::testing::Test {
     std::string kit = folder.Path("kits/first.tsq");
 };
 
+using casenames::PrintTo;
+
 struct VolumeCase {
     const char* name;
     LONG volume;
@@ -71,8 +74,7 @@ TEST_P(SetupFileVolume, IsStoredInFileUnitsAndReadBack) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, SetupFileVolume, ::testing::ValuesIn(kVolumeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Volumes, SetupFileVolume, ::testing::ValuesIn(kVolumeCases), casenames::RowName());
 
 TEST_F(SetupFileTest, OnlySplitsWithAWaveUseFileUnitsAndAnInstanceStateNever) {
     rig.engine->SetSplitVolume(7, 20000); // no wave
@@ -214,7 +216,6 @@ TEST_P(FailedLoad, ShowsWhyAndKeepsTheKit) {
     EXPECT_EQ(rig.engine->loading, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loads, FailedLoad, ::testing::ValuesIn(kFailedLoads),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loads, FailedLoad, ::testing::ValuesIn(kFailedLoads), casenames::RowName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // that cannot be loaded, which leave the split as it was.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "setupfiles_rig.h"
 
 namespace {
@@ -70,6 +71,8 @@ TEST_F(WaveIntoSplit, ReplacesTheSplitsWave) {
     EXPECT_STREQ(rig.split(4).name, "Second");
 }
 
+using casenames::PrintTo;
+
 struct RefusedCase {
     const char* name;
     std::string (WaveIntoSplit::*file)();
@@ -108,8 +111,7 @@ const RefusedCase kRefused[] = {
     {"NotAskedToLoad", &WaveIntoSplit::BrokenWave, 16, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedWave, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedWave, ::testing::ValuesIn(kRefused), casenames::RowName());
 
 TEST_F(WaveIntoSplit, AFailureUnloadsTheSplitWhenItAsksForThat) {
     Split& split = rig.split(4);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "CaseNames.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -17,6 +18,8 @@ void Zone(EngineFixture& f, int i, int low, int high) {
     f.SplitAt(i).keyLow = low;
     f.SplitAt(i).keyHigh = high;
 }
+
+using casenames::PrintTo;
 
 struct HandlerRow {
     std::string name;

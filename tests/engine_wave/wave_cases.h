@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DivoDavuza/WaveReader.h"
 #include "engine_wave/wave_bytes.h"
 
@@ -19,6 +20,8 @@ inline Bytes CutShort(Bytes image, std::size_t bytes) {
     image.erase(image.end() - static_cast<std::ptrdiff_t>(bytes), image.end());
     return image;
 }
+
+using casenames::PrintTo;
 
 struct MalformedCase {
     const char* name;

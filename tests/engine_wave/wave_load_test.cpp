@@ -5,6 +5,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "CaseNames.h"
 #include "DivoDavuza/Realtime.h"
 #include "DivoDavuza/Split.h"
 #include "engine_wave/wave_cases.h"
@@ -19,6 +20,10 @@ constexpr DWORD kLoopStartFrame = 100; // the loop of WellFormedWave
 constexpr DWORD kLoopEndFrame = 900;
 
 enum class Loop { None, AskedFor, NotAskedFor };
+void PrintTo(Loop loop, std::ostream* out) {
+    const char* names[] = {"no loop", "loop asked for", "loop not asked for"};
+    *out << names[int(loop)];
+}
 
 using Combination = std::tuple<WORD /*bits*/, WORD /*channels*/, DWORD /*rate*/, Loop, bool /*chunks first*/>;
 
@@ -148,6 +153,8 @@ TEST_F(WaveReaderTest, LoopIgnoredWhenNotAskedFor) {
     EXPECT_EQ(Bytes(result.data.end() - 8, result.data.end()), Bytes(8, 0));
 }
 
+using casenames::PrintTo;
+
 // Which loop of a smpl chunk is taken, and when none is.
 struct LoopCase {
     const char* name;
@@ -187,8 +194,7 @@ TEST_P(LoopTable, TakesTheFirstUsableLoop) {
     EXPECT_EQ(Bytes(result.data.begin() + c.size, result.data.end()), spare);
 }
 
-INSTANTIATE_TEST_SUITE_P(WaveReader, LoopTable, ::testing::ValuesIn(kLoopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaveReader, LoopTable, ::testing::ValuesIn(kLoopCases), casenames::RowName());
 
 // Data that is no whole number of frames: the partial frame is left out and the spare frames are zero.
 TEST_F(WaveReaderTest, PartialLastFrameIsLeftOut) {

@@ -2,6 +2,7 @@
 // or to read the format), leaves the caller's wave as it was, and reads nothing outside what the file holds.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "DivoDavuza/Split.h"
 #include "engine_wave/wave_cases.h"
 #include "engine_wave/wave_fixture.h"
@@ -36,7 +37,7 @@ TEST_P(MalformedTable, GivesItsErrorAndKeepsTheCallersWave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WaveReader, MalformedTable, ::testing::ValuesIn(kMalformedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(WaveReaderTest, MissingFileCannotOpenWithoutAMessage) {
     const LoadResult result = Load(folder_ / "absent.wav");

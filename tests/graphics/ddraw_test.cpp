@@ -1,5 +1,6 @@
 // The software DirectDraw: creation rules, descriptions, blits with keys and fills, DCs and locks, lost
 // surfaces, reference counts and the primary surface with a window's clipper.
+#include "CaseNames.h"
 #include "ddraw_fixture.h"
 #include "platform/screenshot.h"
 #include "platform/window.h"
@@ -72,6 +73,8 @@ TEST_F(DirectDrawTest, SixteenBitDisplayGivesFiveSixFiveSurfaces) {
     surface->Release();
 }
 
+using casenames::PrintTo;
+
 struct BlitCase {
     const char* name;
     bool ownKey;
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, DirectDrawBlit,
                                          BlitCase{"OwnKeyNotAskedFor", true, DDBLT_ROP, RGB(255, 0, 255)},
                                          BlitCase{"OverrideKey", false, DDBLT_ROP | DDBLT_KEYSRCOVERRIDE,
                                                   RGB(0, 0, 90)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(DirectDrawTest, BlitsStretchFailOutsideTheSurfaceAndWhileTheBlitterIsBusy) {
     IDirectDrawSurface4* source = Offscreen(2, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "bmp_fixture.h"
 #include "drummachine/graphics/CDIB.h"
 #include "platform/msgbox.h"
@@ -94,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Layout{"HighColour", 16, false, false}, Layout{"Xrgb", 32, true, false},
                     Layout{"Os2Sixteen", 4, false, true}, Layout{"Os2Palette", 8, false, true},
                     Layout{"Os2TrueColour", 24, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
+
+using casenames::PrintTo;
 
 struct Malformed {
     const char* name;
@@ -220,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   Put32(b, 22, 0x80000000u);
                                   return b;
                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST_F(DibTest, SizeFieldOfTheFileHeaderIsNotTrustedForThePixels) {
     // bfSize 0 and bfSize smaller than the offset used to give a negative or tiny pixel block.

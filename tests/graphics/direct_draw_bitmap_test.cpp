@@ -2,6 +2,7 @@
 // the DirectDraw error texts.
 #include <string>
 
+#include "CaseNames.h"
 #include "bmp_fixture.h"
 #include "ddraw_fixture.h"
 #include "drummachine/graphics/DirectDrawBitmap.h"
@@ -12,6 +13,8 @@
 using namespace graphics_test;
 
 namespace {
+
+using casenames::PrintTo;
 
 struct MatchCase {
     const char* name;
@@ -46,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourMatch,
                                          MatchCase{"White16", 16, RGB(255, 255, 255), 0xFFFF},
                                          MatchCase{"Magenta16", 16, RGB(255, 0, 255), Rgb565(255, 0, 255)},
                                          MatchCase{"Skin16", 16, RGB(25, 38, 55), Rgb565(25, 38, 55)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST_F(DirectDrawTest, MatchingTheInvalidColourOnlyReadsAndAnUnreachableSurfaceGivesInvalid) {
     platform::SetDisplayBitsPerPixel(16);

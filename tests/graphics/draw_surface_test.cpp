@@ -1,5 +1,6 @@
 // CDrawSurface over both kinds: empty surfaces, copies between any two kinds with and without keys, fills
 // and frames, the fill-colour cache, lent DCs, lost surfaces and compatible creation.
+#include "CaseNames.h"
 #include "ddraw_fixture.h"
 #include "drummachine/graphics/CDrawSurface.h"
 #include "test_canvas.h"
@@ -65,6 +66,8 @@ TEST_F(DrawSurfaceTest, EmptySurfaceHasNoSizeAndRefusesEverything) {
     EXPECT_EQ(empty.GetKind(), SurfaceKindEmpty);
 }
 
+using casenames::PrintTo;
+
 struct CopyCase {
     const char* name;
     bool sourceDirectDraw;
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CopyCase{"GdiToDirectDrawIgnoresKey", false, true, false, true, false},
                     CopyCase{"DirectDrawToGdiCopiesEveryPixel", true, false, false, true, false},
                     CopyCase{"DirectDrawOwnKeyToGdiCopiesEveryPixel", true, false, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST_F(DrawSurfaceTest, NullPointAndRectangleCopyTheWholeSourceToTheCorner) {
     for (bool directDraw : {true, false}) {

@@ -5,11 +5,14 @@
 #include <limits>
 #include <vector>
 
+#include "CaseNames.h"
 #include "test_canvas.h"
 
 using graphics_test::TestCanvas;
 
 namespace {
+
+using casenames::PrintTo;
 
 struct RopCase {
     const char* name;
@@ -38,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RopCase{"PatInvert", PATINVERT, 0x3333CC}, RopCase{"DstInvert", DSTINVERT, 0xF0F00F},
                     RopCase{"Blackness", BLACKNESS, 0x000000}, RopCase{"Whiteness", WHITENESS, 0xFFFFFF},
                     RopCase{"MergeCopy", MERGECOPY, 0x003030}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(Bitmaps, CompatibleBitmapOfAFreshMemoryDCIsMonochromeButOfAColourDCIsNot) {
     HDC memory = CreateCompatibleDC(nullptr);

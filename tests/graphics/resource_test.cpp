@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CaseNames.h"
 #include "bmp_fixture.h"
 #include "platform/resource.h"
 #include "test_canvas.h"
@@ -11,6 +12,8 @@
 using namespace graphics_test;
 
 namespace {
+
+using casenames::PrintTo;
 
 struct Layout {
     const char* name;
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Layout{"TrueColourTopDown", 24, true, false}, Layout{"Xrgb", 32, false, false},
                     Layout{"Os2Mono", 1, false, true}, Layout{"Os2Palette", 8, false, true},
                     Layout{"Os2TrueColour", 24, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 struct Damage {
     const char* name;
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Damage{"ZeroWidth", [](auto& b) { Put32(b, 18, 0); }},
                     Damage{"HugeHeight", [](auto& b) { Put32(b, 22, 0x7FFFFFFF); }},
                     Damage{"OddBitCount", [](auto& b) { Put16(b, 28, 7); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST(BmpFile, MissingFileAndResourceNameLoadNothing) {
     EXPECT_EQ(LoadImageA(nullptr, "/no/such/file.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);

@@ -2,6 +2,7 @@
 // forms that must end in an error code without any read past the data.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "riff_bytes.h"
 
 namespace mmio_test {
@@ -130,7 +131,7 @@ TEST_P(MalformedFormTest, EndsWithAnErrorCodeAndReadsNothingBeyondTheData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, MalformedFormTest, ::testing::ValuesIn(kMalformedForms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 } // namespace
 } // namespace mmio_test

@@ -2,6 +2,7 @@
 // sizes) and the same form read back by descending into it.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "riff_bytes.h"
 
 namespace mmio_test {
@@ -159,7 +160,7 @@ TEST_P(RiffWriteTest, ReadsTheFormBackByDescending) {
 INSTANTIATE_TEST_SUITE_P(Streams, RiffWriteTest,
                          ::testing::Values(Target{"File", false, 0}, Target{"FileAtOffset100", false, 100},
                                            Target{"Memory", true, 0}, Target{"MemoryAtOffset100", true, 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 // The size the writer presets is what the header carries until the chunk is left, and what stays when it
 // was right; a chunk never left keeps it (the reader then sees the preset, not the bytes written).

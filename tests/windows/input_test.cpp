@@ -1,6 +1,7 @@
 // Mouse capture, double clicks, key flags, focus, timers on the virtual clock and cursors.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "recording_window.h"
 
 using namespace windows_test;
@@ -50,6 +51,8 @@ TEST_F(Input, CaptureRoutesMouseMovesToTheCapturingWindow) {
     DestroyWindow(b);
 }
 
+using casenames::PrintTo;
+
 struct ClickCase {
     const char* name;
     DWORD pause;
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"TooLate", 501, {420, 420}, CS_DBLCLKS, WM_LBUTTONDOWN},
                     ClickCase{"TooFar", 100, {423, 420}, CS_DBLCLKS, WM_LBUTTONDOWN},
                     ClickCase{"ClassWithoutDoubleClicks", 100, {420, 420}, 0, WM_LBUTTONDOWN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 TEST_F(Input, MouseMessagesCarryButtonAndModifierFlags) {
     Recorder recorder;

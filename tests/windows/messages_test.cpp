@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "CaseNames.h"
 #include "recording_window.h"
 
 using namespace windows_test;
@@ -59,6 +60,8 @@ TEST(WindowCreation, UnknownClassOrMissingParentOfAChildFails) {
     EXPECT_EQ(CreateRecorded(recorder, WS_CHILD, {0, 0, 10, 10}, nullptr), nullptr);
 }
 
+using casenames::PrintTo;
+
 struct MoveCase {
     const char* name;
     RECT to;
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, WindowMove,
                                          MoveCase{"PureMove", {20, 30, 120, 80}, {WM_MOVE}},
                                          MoveCase{"PureResize", {10, 10, 210, 60}, {WM_SIZE}},
                                          MoveCase{"Both", {0, 0, 50, 50}, {WM_SIZE, WM_MOVE}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 TEST(Posting, MessagesFromAnotherThreadArriveInOrderOnTheWindowThread) {
     Recorder recorder;
