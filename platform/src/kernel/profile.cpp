@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../never_destroyed.h"
 #include "ini_document.h"
 #include "platform/profile.h"
 
@@ -19,13 +20,13 @@ namespace {
 using platform::detail::IniDocument;
 
 std::mutex& ProfileLock() {
-    static std::mutex lock;
-    return lock;
+    static platform::detail::NeverDestroyed<std::mutex> lock;
+    return *lock;
 }
 
 std::string& ApplicationProfileName() {
-    static std::string name;
-    return name;
+    static platform::detail::NeverDestroyed<std::string> name;
+    return *name;
 }
 
 std::string ConfigurationFolder() {
