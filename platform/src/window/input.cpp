@@ -251,7 +251,7 @@ void platform::InjectMouseButton(MouseButton button, bool down, POINT screen) {
     PostInput(target, message, KeyFlags(), MAKELPARAM(client.x, client.y), false);
 }
 
-void platform::InjectKey(UINT virtualKey, bool down) {
+void platform::InjectKey(UINT virtualKey, bool down, UINT scanCode, bool extended) {
     if (virtualKey > 255)
         return;
     bool wasDown = false;
@@ -264,7 +264,9 @@ void platform::InjectKey(UINT virtualKey, bool down) {
     }
     if (focus == nullptr)
         return;
-    LPARAM flags = 1; // repeat count
+    LPARAM flags = 1 | LPARAM(scanCode & 0xFF) << 16; // repeat count and scan code
+    if (extended)
+        flags |= LPARAM(1) << 24;
     if (wasDown)
         flags |= LPARAM(1) << 30;
     if (!down)
