@@ -2,6 +2,7 @@
 // shown editor with their PC scan codes; what sounds, what is recorded, what the host is told; and a host
 // that closes the instance inside the notification a key or a show request sends.
 #include <algorithm>
+#include <functional>
 
 #include "drummachine/host/PluginInstance.h"
 #include "drummachine/pattern/PatternTiming.h"
@@ -23,13 +24,19 @@ constexpr PcKey kTwo{"2", '2', 0x03, false};
 constexpr PcKey kSpace{"space", VK_SPACE, 0x39, false};
 constexpr PcKey kNumpad0{"numeric-pad 0", VK_NUMPAD0, 0x52, false};
 
-// What the host heard.
+// What the host heard, and what it does when it hears something.
 std::vector<int>& Heard() {
     static std::vector<int> codes;
     return codes;
 }
-void Listen(int code, HostCallbackParams*) {
+std::function<void(int code, HostCallbackParams* params)>& OnNotification() {
+    static std::function<void(int, HostCallbackParams*)> action;
+    return action;
+}
+void Listen(int code, HostCallbackParams* params) {
     Heard().push_back(code);
+    if (OnNotification())
+        OnNotification()(code, params);
 }
 
 class KeyboardTest : public ::testing::Test {
@@ -38,8 +45,12 @@ class KeyboardTest : public ::testing::Test {
     Plugin plugin;
     std::vector<std::unique_ptr<HostRecord>> records;
 
-    void SetUp() override { Heard().clear(); }
+    void SetUp() override {
+        Heard().clear();
+        OnNotification() = nullptr;
+    }
     void TearDown() override {
+        OnNotification() = nullptr;
         ::SetFocus(nullptr);
         plugin.Call(SYNOP_HIDE_EDITOR, nullptr);
         for (auto& record : records)
@@ -214,6 +225,70 @@ TEST_F(KeyboardTest, WhileRecordingEachStrikeWritesOneQuantizedNote) {
         });
     ASSERT_NE(note, sequencer.events + sequencer.count);
     EXPECT_EQ(note->Message(), 0x90u | DWORD(first) << 8 | 64u << 16) << "channel 0, the grid's velocity";
+}
+
+TEST_F(KeyboardTest, AHostWithoutIdentifierHearsFocusButNoTransport) {
+    HostRecord& record = Open(0);
+    ::SetFocus(nullptr);
+    ::SetFocus(record.hwndEditor);
+    Strike(kOne);
+    Strike(kSpace);
+    Strike(kSpace);
+    EXPECT_EQ(Heard(), (std::vector<int>{SYNCB_LOST_FOCUS, SYNCB_GOT_FOCUS}));
+}
+
+struct ClosingCase {
+    const char* name;
+    std::vector<PcKey> keys; // the last one sends the notification on which the host closes the instance
+    int code;
+};
+
+void PrintTo(const ClosingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ClosingInTheCallback : public KeyboardTest, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingInTheCallback, LeavesNothingOfTheInstanceTouchedAndTheEditorUsable) {
+    HostRecord& record = Open();
+    const ClosingCase& row = GetParam();
+    for (std::size_t i = 0; i + 1 < row.keys.size(); ++i)
+        Strike(row.keys[i]);
+    OnNotification() = [this, &row](int code, HostCallbackParams* params) {
+        if (code == row.code)
+            plugin.Call(SYNOP_CLOSE_INSTANCE, params->record);
+    };
+    Strike(row.keys.back());
+    EXPECT_EQ(record.lpInstance, nullptr) << "closed by the host";
+    OnNotification() = nullptr;
+    Open();
+    Strike(kOne);
+    EXPECT_EQ(Heard(), std::vector<int>{SYNCB_START}) << "the editor serves the next instance";
+}
+
+INSTANTIATE_TEST_SUITE_P(Notifications, ClosingInTheCallback,
+                         ::testing::Values(ClosingCase{"StruckSplit", {kOne}, SYNCB_START},
+                                           ClosingCase{"PlayKey", {kSpace}, SYNCB_START},
+                                           ClosingCase{"RecordKey", {kNumpad0}, SYNCB_START},
+                                           ClosingCase{"StopKey", {kSpace, kSpace}, SYNCB_STOP}),
+                         [](const ::testing::TestParamInfo<ClosingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(KeyboardTest, AShowRequestWhoseInstanceTheHostClosesOnTheFocusNotificationAnswersZero) {
+    Open(); // the editor has the keyboard focus
+    records.push_back(MakeRecord());
+    HostRecord& next = *records.back();
+    next.lpfnCallback = &Listen;
+    ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, &next), 1);
+    OnNotification() = [this](int code, HostCallbackParams* params) {
+        if (code == SYNCB_GOT_FOCUS)
+            plugin.Call(SYNOP_CLOSE_INSTANCE, params->record);
+    };
+    EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, &next), 0);
+    EXPECT_EQ(Heard(), std::vector<int>{SYNCB_GOT_FOCUS});
+    EXPECT_EQ(next.lpInstance, nullptr);
+    EXPECT_EQ(next.hwndEditor, nullptr);
 }
 
 } // namespace
