@@ -243,6 +243,12 @@ void CInstanceController::SetShuffle(int percent) {
     if (engine_)
         engine_->SetSwing(percent);
 }
+void CInstanceController::SetLoopLength(DWORD ticks) {
+    if (!engine_)
+        return;
+    DivoDavuza::LockScope lock(*engine_);
+    engine_->setup->info.loopLength = ticks;
+}
 int CInstanceController::GetShuffle() const {
     return engine_ ? static_cast<int>(engine_->setup->info.swing) : 0;
 }

@@ -64,6 +64,8 @@ class CInstanceController : public IMidiMessageSender {
     void SetDistortion(int split, int value);
     void SetPitch(int split, float semitones);
     void SetShuffle(int percent);
+    // The pattern's loop length in ticks, written under the engine lock that the render reads it under.
+    void SetLoopLength(DWORD ticks);
     int GetShuffle() const;
     int GetVolume(int split) const;
     int GetPan(int split) const;

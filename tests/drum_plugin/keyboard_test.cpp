@@ -2,7 +2,9 @@
 // shown editor with their PC scan codes; what sounds, what is recorded, what the host is told; and a host
 // that closes the instance inside the notification a key or a show request sends.
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "drummachine/host/PluginInstance.h"
 #include "drummachine/pattern/PatternTiming.h"
@@ -225,6 +227,23 @@ TEST_F(KeyboardTest, WhileRecordingEachStrikeWritesOneQuantizedNote) {
         });
     ASSERT_NE(note, sequencer.events + sequencer.count);
     EXPECT_EQ(note->Message(), 0x90u | DWORD(first) << 8 | 64u << 16) << "channel 0, the grid's velocity";
+}
+
+// The host renders on its audio thread while the user plays, records and stops on the window's thread.
+TEST_F(KeyboardTest, KeysPlayAndRecordWhileTheHostRendersOnItsAudioThread) {
+    HostRecord& record = Open();
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (LONG position = 0; !done; position += 256)
+            RenderStereo(plugin, record, position, 256);
+    });
+    for (const PcKey& key : {kOne, kTwo, kNumpad0, kOne, kTwo, kNumpad0, kOne, kSpace})
+        Strike(key);
+    done = true;
+    audio.join();
+    EXPECT_EQ(StateOf(record).sequencer.transport, TRANSPORT_STOPPED);
+    ASSERT_FALSE(Heard().empty());
+    EXPECT_EQ(Heard().back(), SYNCB_STOP);
 }
 
 TEST_F(KeyboardTest, AHostWithoutIdentifierHearsFocusButNoTransport) {
