@@ -29,6 +29,13 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A profile folder; the default "C:\" stands for the user's home folder.
+void ReadFolder(const char* key, char (&folder)[MAX_PATH]) {
+    GetProfileStringA("Path", key, kDefaultFolder, folder, MAX_PATH);
+    if (platform::EqualsNoCase(folder, kDefaultFolder))
+        platform::CopyPath(folder, MAX_PATH, platform::HomeFolder());
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -116,9 +123,9 @@ int CPulsatronApp::ExitInstance() {
 }
 
 void CPulsatronApp::ReadPaths() {
-    GetProfileStringA("Path", "Wave-Path", kDefaultFolder, wavePath, MAX_PATH);
-    GetProfileStringA("Path", "Setup-Path", kDefaultFolder, setupPath, MAX_PATH);
-    GetProfileStringA("Path", "MIDI-Path", kDefaultFolder, midiPath, MAX_PATH);
+    ReadFolder("Wave-Path", wavePath);
+    ReadFolder("Setup-Path", setupPath);
+    ReadFolder("MIDI-Path", midiPath);
 }
 
 int CPulsatronApp::WritePaths() const {

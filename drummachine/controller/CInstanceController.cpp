@@ -82,11 +82,14 @@ void CInstanceController::SendMidiMessage(DWORD message) {
     engine_->HandleMidiMessage(message);
 }
 
-void CInstanceController::Notify(int code) {
-    if (hostCopy_.lpfnCallback == nullptr || hostCopy_.dwHostId == 0)
-        return;
+bool CInstanceController::Notify(int code) {
+    const bool transport = code == SYNCB_START || code == SYNCB_STOP;
+    if (hostCopy_.lpfnCallback == nullptr || (transport && hostCopy_.dwHostId == 0))
+        return true;
+    const std::weak_ptr<const bool> open = open_; // this object may be gone when the callback returns
     HostCallbackParams params{0, hostCopy_.dwHostId, record_};
     hostCopy_.lpfnCallback(code, &params);
+    return !open.expired();
 }
 
 void CInstanceController::StartPlayback() {
@@ -95,7 +98,8 @@ void CInstanceController::StartPlayback() {
     PatternSequencer& sequencer = engine_->setup->sequencer;
     if (sequencer.transport == TRANSPORT_STOPPED) {
         engine_->StartTransport();
-        Notify(SYNCB_START);
+        if (!Notify(SYNCB_START))
+            return;
     }
     sequencer.transport = TRANSPORT_PLAYING;
 }
@@ -143,8 +147,8 @@ void CInstanceController::PlaySplit(int split) {
         wakeHost =
             engine_->setup->sequencer.transport == TRANSPORT_STOPPED && engine_->GetActiveVoiceCount() == 0;
     }
-    if (wakeHost)
-        Notify(SYNCB_START);
+    if (wakeHost && !Notify(SYNCB_START))
+        return;
     CPulsatronApp* app = CPulsatronApp::Current();
     CEditorWnd* editor = app != nullptr ? app->GetEditorWnd() : nullptr;
     if (editor == nullptr)

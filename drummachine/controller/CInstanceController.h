@@ -75,9 +75,10 @@ class CInstanceController : public IMidiMessageSender {
     int GetDistortion(int split) const;
     double GetPitch(int split) const;
 
-    // Tells the host (code SYNCB_...) when the instance has a callback and a non-zero host id. Never called
-    // with the engine lock held.
-    void Notify(int code);
+    // Tells the host (code SYNCB_...) when the instance has a callback; the transport codes SYNCB_START and
+    // SYNCB_STOP also need a non-zero host id. Never called with the engine lock held. The host may close the
+    // instance inside its callback: the answer is then false, and the caller must not touch it again.
+    bool Notify(int code);
 
   private:
     const Split* ValidSplit(int split) const;
@@ -86,4 +87,7 @@ class CInstanceController : public IMidiMessageSender {
     HostRecord* record_ = nullptr;
     std::unique_ptr<DivoDavuza> engine_;
     bool engineOpen_ = false;
+    // Expires with the controller, so that a notification's sender learns whether the host closed the
+    // instance inside its callback.
+    std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);
 };

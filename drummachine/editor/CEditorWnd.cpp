@@ -185,11 +185,14 @@ void CEditorWnd::ShowBarLength(int bars) {
 }
 
 void CEditorWnd::SetPatternLength(int lastTick) {
-    // The render reads the loop length: it is handed over under the engine's lock.
-    if (controller_ != nullptr)
-        controller_->SetLoopLength(DWORD(lastTick + 1));
-    else if (setup_ != nullptr)
-        setup_->info.loopLength = DWORD(lastTick + 1);
+    // The host may be rendering: the length is written only when it changes, under the engine lock.
+    const DWORD loopLength = DWORD(lastTick + 1);
+    if (setup_ != nullptr && setup_->info.loopLength != loopLength) {
+        if (controller_ != nullptr)
+            controller_->SetLoopLength(loopLength);
+        else
+            setup_->info.loopLength = loopLength;
+    }
     grid_.SetLastTick(lastTick);
     view_.startTick = 0;
     view_.endTick = grid_.GetTickRange();

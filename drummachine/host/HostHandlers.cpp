@@ -241,6 +241,9 @@ LONG CPulsatronApp::OnShowEditor(HostRecord* record) {
     if (!editor_->IsWindowVisible())
         editor_->ShowWindow(SW_SHOWNORMAL);
     editor_->AttachController(&block->controller);
+    // Binding to an editor that has the focus tells the host, which may close the instance there and then.
+    if (LiveInstance(record) != block)
+        return 0;
     editor_->AttachSetup(&block->setup);
     editor_->BringWindowToTop();
     record->hwndEditor = editor_->GetSafeHwnd();

@@ -78,6 +78,7 @@ class SdlEditor {
     bool OpenWindow(std::string& error);
     void OpenAudio();
     void HandleEvent(const SDL_Event& event);
+    void PressKey(const PcKey& key, bool down);
     POINT ToDesktop(int x, int y) const { return POINT{area_.left + x, area_.top + y}; }
     bool Present();
     std::optional<std::string> WriteShownPicture();
@@ -172,8 +173,8 @@ void SdlEditor::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (const UINT key = VirtualKeyOf(event.key.keysym); key != 0)
-            platform::InjectKey(key, event.type == SDL_KEYDOWN);
+        if (const auto key = PcKeyOf(event.key.keysym.scancode))
+            PressKey(*key, event.type == SDL_KEYDOWN);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -198,6 +199,13 @@ void SdlEditor::HandleEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+void SdlEditor::PressKey(const PcKey& key, bool down) {
+    if (options_.verbose)
+        std::fprintf(stderr, "tonahost: key 0x%02X %s, scan code %u%s\n", key.virtualKey,
+                     down ? "down" : "up", key.scanCode, key.extended ? " (extended)" : "");
+    platform::InjectKey(key.virtualKey, down, key.scanCode, key.extended);
 }
 
 bool SdlEditor::Present() {

@@ -1,4 +1,4 @@
-// Translating SDL's keys and mouse buttons into the platform's virtual keys and buttons. Main thread.
+// Translating SDL's keys and mouse buttons into the platform's keys and buttons. Main thread.
 #pragma once
 
 #include <SDL.h>
@@ -7,6 +7,13 @@
 
 #include "platform/window.h"
 
-// The virtual key of an SDL key, or 0 for a key the instruments never see.
-UINT VirtualKeyOf(const SDL_Keysym& key);
+// A key of the PC keyboard as its key messages describe it.
+struct PcKey {
+    UINT virtualKey; // as on a US layout
+    UINT scanCode;   // set 1
+    bool extended;   // the keyboard sends it after 0xE0
+};
+
+// The PC key at an SDL physical key position, or nullopt for a key the instruments never see.
+std::optional<PcKey> PcKeyOf(SDL_Scancode code);
 std::optional<platform::MouseButton> MouseButtonOf(Uint8 sdlButton);

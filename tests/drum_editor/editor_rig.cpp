@@ -349,9 +349,9 @@ std::vector<int>& TestInstance::Callbacks() {
     return codes;
 }
 
-TestInstance::TestInstance()
+TestInstance::TestInstance(DWORD hostId)
     : record_(std::make_unique<HostRecord>()), block_(std::make_unique<PluginInstance>()) {
-    record_->dwHostId = 7;
+    record_->dwHostId = hostId;
     record_->lpfnCallback = RecordCallback;
     record_->wfFormat = PCMWAVEFORMAT{{1, 1, 44100, 88200, 2}, 16};
     record_->fTempo = 120.0f;

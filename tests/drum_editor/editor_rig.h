@@ -92,7 +92,7 @@ class MessageBoxSpy {
 // An instance opened on its engine the way the host's open request does, with a callback that lists codes.
 class TestInstance {
   public:
-    TestInstance();
+    explicit TestInstance(DWORD hostId = 7);
     ~TestInstance();
     PluginInstance& Block() { return *block_; }
     SetupState& Setup() { return block_->setup; }

@@ -49,7 +49,7 @@ TEST(DrumApplicationTest, WarnsOncePerMissingSkinFileAndStillWorks) {
     // Unloading wrote the folders, and the start wrote the DirectDraw switch it read.
     const std::string profile = ReadText(FixtureFolder() / "config" / "Tamboro.INI");
     EXPECT_NE(profile.find("UseDirectDraw=1"), std::string::npos) << profile;
-    EXPECT_NE(profile.find("Wave-Path=C:\\"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Wave-Path="), std::string::npos) << profile;
     EXPECT_NE(profile.find("Setup-Path="), std::string::npos) << profile;
     EXPECT_NE(profile.find("MIDI-Path="), std::string::npos) << profile;
 }

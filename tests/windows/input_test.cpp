@@ -129,6 +129,36 @@ TEST_F(Input, KeyMessagesGoToTheFocusWindowWithRepeatAndTransitionBits) {
     DestroyWindow(window);
 }
 
+TEST_F(Input, KeyMessagesCarryTheScanCodeAndTheExtendedBit) {
+    Recorder recorder;
+    HWND window = CreateRecorded(recorder, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+    SetFocus(window);
+    const struct {
+        const char* key;
+        UINT virtualKey;
+        UINT scanCode;
+        bool extended;
+        UINT flags; // the high word of lParam on the key-down
+    } rows[] = {
+        {"1", '1', 0x02, false, 0x0002},
+        {"numeric-pad 7", VK_NUMPAD0 + 7, 0x47, false, 0x0047},
+        {"home, extended, on numeric-pad 7's code", VK_HOME, 0x47, true, 0x0147},
+    };
+    for (const auto& row : rows) {
+        recorder.Clear();
+        platform::InjectKey(row.virtualKey, true, row.scanCode, row.extended);
+        platform::InjectKey(row.virtualKey, false, row.scanCode, row.extended);
+        platform::PumpMessages();
+        const auto downs = recorder.Of(WM_KEYDOWN);
+        const auto ups = recorder.Of(WM_KEYUP);
+        ASSERT_EQ(downs.size(), 1u) << row.key;
+        ASSERT_EQ(ups.size(), 1u) << row.key;
+        EXPECT_EQ(DWORD(downs[0].lParam), DWORD(row.flags) << 16 | 1u) << row.key;
+        EXPECT_EQ(DWORD(ups[0].lParam), (DWORD(row.flags) | 0xC000u) << 16 | 1u) << row.key;
+    }
+    DestroyWindow(window);
+}
+
 TEST_F(Input, FocusMovesWithKillThenSetAndHidingTakesItAway) {
     Recorder first, second;
     HWND a = CreateRecorded(first, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});

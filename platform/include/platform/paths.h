@@ -49,6 +49,10 @@ bool CopyPath(char* out, std::size_t outSize, std::string_view text);
 bool JoinPath(char* out, std::size_t outSize, std::string_view folder, std::string_view name);
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// The user's home folder with its trailing '/' ($HOME, else the user's entry in the password database), or ""
+// when neither names one.
+std::string HomeFolder();
+
 // Compare as the Windows file system does: ASCII letters without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

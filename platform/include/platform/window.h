@@ -143,6 +143,17 @@ inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_NUMPAD0 = 0x60;
 inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_OEM_1 = 0xBA; // ; on a US keyboard
+inline constexpr UINT VK_OEM_PLUS = 0xBB;
+inline constexpr UINT VK_OEM_COMMA = 0xBC;
+inline constexpr UINT VK_OEM_MINUS = 0xBD;
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;
+inline constexpr UINT VK_OEM_2 = 0xBF; // /
+inline constexpr UINT VK_OEM_3 = 0xC0; // `
+inline constexpr UINT VK_OEM_4 = 0xDB; // [
+inline constexpr UINT VK_OEM_5 = 0xDC; // backslash
+inline constexpr UINT VK_OEM_6 = 0xDD; // ]
+inline constexpr UINT VK_OEM_7 = 0xDE; // '
 
 // ---- Records ----------------------------------------------------------------------------------------------
 
@@ -420,9 +431,11 @@ void InjectMouseMove(POINT screen);
 // A press or release at a screen point. With CS_DBLCLKS, a second press within the double-click time and
 // distance becomes WM_xBUTTONDBLCLK.
 void InjectMouseButton(MouseButton button, bool down, POINT screen);
-// A key goes down or up; WM_KEYDOWN/WM_KEYUP go to the focus window with the repeat count 1 and bit 30 set
-// when the key was already down (auto-repeat), bit 31 on release.
-void InjectKey(UINT virtualKey, bool down);
+// A key goes down or up; WM_KEYDOWN/WM_KEYUP go to the focus window with, in lParam, the repeat count 1, the
+// key's PC keyboard scan code (set 1) in bits 16 to 23, bit 24 for an extended key (one whose code the
+// keyboard sends after 0xE0: the cursor block, right Ctrl and Alt, the numeric pad's Enter and /), bit 30
+// when the key was already down (auto-repeat) and bit 31 on release.
+void InjectKey(UINT virtualKey, bool down, UINT scanCode = 0, bool extended = false);
 
 // The window clock (message times, timers, double clicks): real milliseconds, or a virtual clock that moves
 // only when AdvanceVirtualClock is called.

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "../never_destroyed.h"
 #include "../window/window_state.h"
 #include "ddraw_objects.h"
 
@@ -11,18 +12,18 @@ namespace platform::ddraw {
 namespace {
 
 std::mutex& LiveMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::set<const void*>& Live() {
-    static std::set<const void*> live;
-    return live;
+    static platform::detail::NeverDestroyed<std::set<const void*>> live;
+    return *live;
 }
 
 std::set<Surface*>& LiveSurfaces() {
-    static std::set<Surface*> surfaces;
-    return surfaces;
+    static platform::detail::NeverDestroyed<std::set<Surface*>> surfaces;
+    return *surfaces;
 }
 
 std::atomic<bool> videoMemoryFull{false};

@@ -4,18 +4,19 @@
 #include <mutex>
 #include <utility>
 
+#include "../never_destroyed.h"
 #include "platform/debug.h"
 
 namespace {
 
 std::mutex& HandlerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 platform::DebugOutputHandler& Handler() {
-    static platform::DebugOutputHandler handler;
-    return handler;
+    static platform::detail::NeverDestroyed<platform::DebugOutputHandler> handler;
+    return *handler;
 }
 
 } // namespace

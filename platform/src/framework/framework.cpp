@@ -5,21 +5,23 @@
 #include <mutex>
 #include <string>
 
+#include "../never_destroyed.h"
+
 namespace {
 
 std::mutex& FrameworkMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::vector<CRuntimeClass*>& Classes() {
-    static std::vector<CRuntimeClass*> classes;
-    return classes;
+    static platform::detail::NeverDestroyed<std::vector<CRuntimeClass*>> classes;
+    return *classes;
 }
 
 std::string& AppName() {
-    static std::string name;
-    return name;
+    static platform::detail::NeverDestroyed<std::string> name;
+    return *name;
 }
 
 HINSTANCE resourceHandle = nullptr;

@@ -9,12 +9,13 @@
 #include <utility>
 
 #include "../gdi/device_context.h"
+#include "../never_destroyed.h"
 
 namespace {
 
 std::mutex& WrapperMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 struct Wrappers {
@@ -50,8 +51,8 @@ struct Wrappers {
 };
 
 Wrappers& TheWrappers() {
-    static Wrappers wrappers;
-    return wrappers;
+    static platform::detail::NeverDestroyed<Wrappers> wrappers;
+    return *wrappers;
 }
 
 template <typename T> T* WrapObject(HGDIOBJ object) {

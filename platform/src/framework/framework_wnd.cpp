@@ -6,26 +6,28 @@
 #include <memory>
 #include <mutex>
 
+#include "../never_destroyed.h"
+
 namespace {
 
 std::recursive_mutex& MapMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::recursive_mutex> mutex;
+    return *mutex;
 }
 
 std::map<HWND, CWnd*>& PermanentWindows() {
-    static std::map<HWND, CWnd*> windows;
-    return windows;
+    static platform::detail::NeverDestroyed<std::map<HWND, CWnd*>> windows;
+    return *windows;
 }
 
 std::map<HWND, std::unique_ptr<CWnd>>& TemporaryWindows() {
-    static std::map<HWND, std::unique_ptr<CWnd>> windows;
-    return windows;
+    static platform::detail::NeverDestroyed<std::map<HWND, std::unique_ptr<CWnd>>> windows;
+    return *windows;
 }
 
 std::map<HMENU, CMenu*>& PermanentMenus() {
-    static std::map<HMENU, CMenu*> menus;
-    return menus;
+    static platform::detail::NeverDestroyed<std::map<HMENU, CMenu*>> menus;
+    return *menus;
 }
 
 // Framework-owned menu wrappers leave their menu alone when they go.
@@ -37,8 +39,9 @@ struct TemporaryMenuDeleter {
 };
 
 std::map<HMENU, std::unique_ptr<CMenu, TemporaryMenuDeleter>>& TemporaryMenus() {
-    static std::map<HMENU, std::unique_ptr<CMenu, TemporaryMenuDeleter>> menus;
-    return menus;
+    static platform::detail::NeverDestroyed<std::map<HMENU, std::unique_ptr<CMenu, TemporaryMenuDeleter>>>
+        menus;
+    return *menus;
 }
 
 thread_local HMENU trackingMenu = nullptr;

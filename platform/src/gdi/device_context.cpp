@@ -7,23 +7,25 @@
 #include <unordered_set>
 #include <utility>
 
+#include "../never_destroyed.h"
+
 using namespace platform::gdi;
 
 namespace {
 
 std::mutex& DCMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::unordered_set<const DeviceContext*>& DCTable() {
-    static std::unordered_set<const DeviceContext*> table;
-    return table;
+    static platform::detail::NeverDestroyed<std::unordered_set<const DeviceContext*>> table;
+    return *table;
 }
 
 std::function<void(HDC)>& DestroyedListener() {
-    static std::function<void(HDC)> listener;
-    return listener;
+    static platform::detail::NeverDestroyed<std::function<void(HDC)>> listener;
+    return *listener;
 }
 
 void Select(GdiObject* object) {

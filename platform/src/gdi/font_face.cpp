@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "../never_destroyed.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -109,15 +111,16 @@ struct FontFace::Impl {
 };
 
 std::mutex& FontLock() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 FontFace::~FontFace() = default;
 
 std::shared_ptr<FontFace> FontFace::ForLogFont(const LOGFONTA& logFont) {
     // Faces are shared between fonts asking for the same thing.
-    static std::map<std::string, std::weak_ptr<FontFace>> cache;
+    static platform::detail::NeverDestroyed<std::map<std::string, std::weak_ptr<FontFace>>> faces;
+    auto& cache = *faces;
     const std::string family = SubstituteFamily(logFont.lfFaceName);
     const bool bold = logFont.lfWeight >= 600;
     const bool italic = logFont.lfItalic != 0;

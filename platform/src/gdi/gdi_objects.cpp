@@ -6,18 +6,20 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "../never_destroyed.h"
+
 namespace platform::gdi {
 
 namespace {
 
 std::mutex& TableMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::unordered_set<const GdiObject*>& Table() {
-    static std::unordered_set<const GdiObject*> table;
-    return table;
+    static platform::detail::NeverDestroyed<std::unordered_set<const GdiObject*>> table;
+    return *table;
 }
 
 std::atomic<int> displayBits{32};
@@ -71,8 +73,8 @@ struct StockObjects {
 };
 
 StockObjects& Stock() {
-    static StockObjects stock;
-    return stock;
+    static platform::detail::NeverDestroyed<StockObjects> stock;
+    return *stock;
 }
 
 } // namespace
@@ -99,8 +101,8 @@ ObjectState* StateOf(GdiObject* object) {
 namespace {
 
 std::function<void(HGDIOBJ)>& DestroyedListener() {
-    static std::function<void(HGDIOBJ)> listener;
-    return listener;
+    static platform::detail::NeverDestroyed<std::function<void(HGDIOBJ)>> listener;
+    return *listener;
 }
 
 } // namespace

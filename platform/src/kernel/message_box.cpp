@@ -4,18 +4,19 @@
 #include <mutex>
 #include <utility>
 
+#include "../never_destroyed.h"
 #include "platform/msgbox.h"
 
 namespace {
 
 std::mutex& HandlerLock() {
-    static std::mutex lock;
-    return lock;
+    static platform::detail::NeverDestroyed<std::mutex> lock;
+    return *lock;
 }
 
 platform::MessageBoxHandler& InstalledHandler() {
-    static platform::MessageBoxHandler handler;
-    return handler;
+    static platform::detail::NeverDestroyed<platform::MessageBoxHandler> handler;
+    return *handler;
 }
 
 int AnswerOnStandardError(const platform::MessageBoxRequest& request) {

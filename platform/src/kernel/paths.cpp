@@ -1,8 +1,13 @@
-// Path splitting, joining and comparing with both separators and bounded results; any thread.
+// Path splitting, joining and comparing with both separators and bounded results, and the user's home folder;
+// any thread.
 #include "platform/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -92,6 +97,17 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 bool JoinPath(char* out, std::size_t outSize, std::string_view folder, std::string_view name) {
     return CopyPath(out, outSize, JoinPath(folder, name));
+}
+
+std::string HomeFolder() {
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] != '\0')
+        home = variable;
+    else if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr)
+        home = user->pw_dir;
+    if (!home.empty() && home.back() != '/')
+        home += '/';
+    return home;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

@@ -1,8 +1,5 @@
 // The profile calls on INI files and the application profile; any thread, all serialised by one lock
 // (reads and writes of one file must not interleave).
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../never_destroyed.h"
 #include "ini_document.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 
 namespace {
@@ -19,24 +18,21 @@ namespace {
 using platform::detail::IniDocument;
 
 std::mutex& ProfileLock() {
-    static std::mutex lock;
-    return lock;
+    static platform::detail::NeverDestroyed<std::mutex> lock;
+    return *lock;
 }
 
 std::string& ApplicationProfileName() {
-    static std::string name;
-    return name;
+    static platform::detail::NeverDestroyed<std::string> name;
+    return *name;
 }
 
 std::string ConfigurationFolder() {
     const char* configured = std::getenv("XDG_CONFIG_HOME");
     if (configured != nullptr && configured[0] == '/')
         return configured;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.config";
-    const passwd* user = getpwuid(getuid());
-    return user != nullptr && user->pw_dir != nullptr ? std::string(user->pw_dir) + "/.config" : "/tmp";
+    const std::string home = platform::HomeFolder();
+    return home.empty() ? "/tmp" : home + ".config";
 }
 
 bool IsBareName(const char* fileName) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../never_destroyed.h"
 #include "platform/kernel.h"
 #include "platform/resource.h"
 
@@ -23,13 +24,13 @@ struct ModuleTable {
 };
 
 std::mutex& TableMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::map<HMODULE, ModuleTable>& Tables() {
-    static std::map<HMODULE, ModuleTable> tables;
-    return tables;
+    static platform::detail::NeverDestroyed<std::map<HMODULE, ModuleTable>> tables;
+    return *tables;
 }
 
 bool SameText(const char* a, const char* b) {

@@ -8,21 +8,23 @@
 #include <sstream>
 #include <utility>
 
+#include "../never_destroyed.h"
+
 namespace {
 
 std::mutex& HandlerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 platform::FileDialogHandler& FileHandler() {
-    static platform::FileDialogHandler handler;
-    return handler;
+    static platform::detail::NeverDestroyed<platform::FileDialogHandler> handler;
+    return *handler;
 }
 
 platform::DialogHandler& BoxHandler() {
-    static platform::DialogHandler handler;
-    return handler;
+    static platform::detail::NeverDestroyed<platform::DialogHandler> handler;
+    return *handler;
 }
 
 thread_local DWORD lastError = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "../never_destroyed.h"
 #include "window_state.h"
 
 struct CursorObject {
@@ -34,13 +35,13 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState state;
-    return state;
+    static platform::detail::NeverDestroyed<InputState> state;
+    return *state;
 }
 
 std::mutex& CursorMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 constexpr UINT kDoubleClickTime = 500;
@@ -250,7 +251,7 @@ void platform::InjectMouseButton(MouseButton button, bool down, POINT screen) {
     PostInput(target, message, KeyFlags(), MAKELPARAM(client.x, client.y), false);
 }
 
-void platform::InjectKey(UINT virtualKey, bool down) {
+void platform::InjectKey(UINT virtualKey, bool down, UINT scanCode, bool extended) {
     if (virtualKey > 255)
         return;
     bool wasDown = false;
@@ -263,7 +264,9 @@ void platform::InjectKey(UINT virtualKey, bool down) {
     }
     if (focus == nullptr)
         return;
-    LPARAM flags = 1; // repeat count
+    LPARAM flags = 1 | LPARAM(scanCode & 0xFF) << 16; // repeat count and scan code
+    if (extended)
+        flags |= LPARAM(1) << 24;
     if (wasDown)
         flags |= LPARAM(1) << 30;
     if (!down)
@@ -274,7 +277,8 @@ void platform::InjectKey(UINT virtualKey, bool down) {
 namespace {
 
 HCURSOR StockCursor(int id) {
-    static std::map<int, std::unique_ptr<CursorObject>> stock;
+    static platform::detail::NeverDestroyed<std::map<int, std::unique_ptr<CursorObject>>> stockCursors;
+    auto& stock = *stockCursors;
     constexpr int known[] = {32512, 32513, 32514, 32515, 32642, 32643, 32644, 32645, 32646, 32648, 32649};
     if (std::find(std::begin(known), std::end(known), id) == std::end(known))
         return nullptr;
@@ -293,7 +297,10 @@ HCURSOR ResourceCursor(HMODULE module, LPCSTR name) {
     if (resource == nullptr)
         return nullptr;
     // One handle per module and name, as long as the process lives.
-    static std::map<std::pair<HMODULE, std::string>, std::unique_ptr<CursorObject>> cache;
+    static platform::detail::NeverDestroyed<
+        std::map<std::pair<HMODULE, std::string>, std::unique_ptr<CursorObject>>>
+        cursors;
+    auto& cache = *cursors;
     std::string key =
         IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
     for (char& c : key)

@@ -6,13 +6,15 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "../never_destroyed.h"
+
 namespace platform::menu {
 
 namespace {
 
 std::unordered_set<const MenuObject*>& Live() {
-    static std::unordered_set<const MenuObject*> live;
-    return live;
+    static platform::detail::NeverDestroyed<std::unordered_set<const MenuObject*>> live;
+    return *live;
 }
 
 HMENU NewMenu(bool popup) {
@@ -56,8 +58,8 @@ UINT TakeStateWords(std::string& text) {
 } // namespace
 
 std::recursive_mutex& MenuMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::recursive_mutex> mutex;
+    return *mutex;
 }
 
 MenuObject* FindMenu(HMENU menu) {

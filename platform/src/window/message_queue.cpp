@@ -5,6 +5,7 @@
 #include <chrono>
 #include <map>
 
+#include "../never_destroyed.h"
 #include "window_state.h"
 
 namespace platform::window {
@@ -17,13 +18,13 @@ std::atomic<DWORD> nextThreadId{1};
 std::atomic<UINT_PTR> nextThreadTimer{0x7FFF0000};
 
 std::mutex& RegistryMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::map<DWORD, std::weak_ptr<ThreadQueue>>& Registry() {
-    static std::map<DWORD, std::weak_ptr<ThreadQueue>> registry;
-    return registry;
+    static platform::detail::NeverDestroyed<std::map<DWORD, std::weak_ptr<ThreadQueue>>> registry;
+    return *registry;
 }
 
 void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
@@ -36,10 +37,17 @@ void Complete(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
     sent->sender->wake.notify_all();
 }
 
+// The calling thread's queue identity and whether its holder has ended. Plain data, so that both can still be
+// read after the thread's objects with destructors have gone: at process exit the static destructors of a
+// library that was never unloaded run on the main thread after that, and destroy their windows there.
+thread_local DWORD ownThreadId = 0;
+thread_local bool queueEnded = false;
+
 // Owned by each thread: when the thread ends, senders waiting on it are released.
 struct QueueHolder {
     std::shared_ptr<ThreadQueue> queue;
     ~QueueHolder() {
+        queueEnded = true;
         if (!queue)
             return;
         std::deque<std::shared_ptr<SentMessage>> pending;
@@ -194,9 +202,18 @@ bool Retrieve(MSG* message, HWND filter, UINT first, UINT last, bool remove, boo
 } // namespace
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
+    if (queueEnded) {
+        // The thread's queue has ended: a stand-in with its identity serves the calls still made, and
+        // nothing posted to it is kept.
+        auto standIn = std::make_shared<ThreadQueue>();
+        standIn->threadId = ownThreadId;
+        standIn->alive = false;
+        return standIn;
+    }
     if (!holder.queue) {
         holder.queue = std::make_shared<ThreadQueue>();
         holder.queue->threadId = nextThreadId++;
+        ownThreadId = holder.queue->threadId;
         std::lock_guard lock(RegistryMutex());
         Registry()[holder.queue->threadId] = holder.queue;
     }
@@ -210,7 +227,7 @@ std::shared_ptr<ThreadQueue> QueueOf(HWND window) {
 
 bool IsOwnThread(HWND window) {
     const std::shared_ptr<ThreadQueue> queue = QueueOf(window);
-    return queue != nullptr && queue == holder.queue;
+    return queue != nullptr && queue->threadId == ownThreadId;
 }
 
 void PostTo(const std::shared_ptr<ThreadQueue>& queue, const MSG& message, bool coalesceMouseMove) {
@@ -327,7 +344,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (target == nullptr)
         return 0;
     const std::shared_ptr<ThreadQueue> self = CurrentQueue();
-    if (target == self)
+    if (target->threadId == self->threadId)
         return CallProcedure(window, message, wParam, lParam);
     auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, self});
     {

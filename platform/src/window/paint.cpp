@@ -4,6 +4,7 @@
 
 #include "../gdi/capture.h"
 #include "../gdi/device_context.h"
+#include "../never_destroyed.h"
 #include "window_state.h"
 
 namespace platform::window {
@@ -11,13 +12,13 @@ namespace platform::window {
 namespace {
 
 std::mutex& ListenerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 std::function<void(HWND)>& Listener() {
-    static std::function<void(HWND)> listener;
-    return listener;
+    static platform::detail::NeverDestroyed<std::function<void(HWND)>> listener;
+    return *listener;
 }
 
 // Draws into a window: its client area or, for window DCs, the whole window.

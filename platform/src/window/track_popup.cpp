@@ -4,18 +4,19 @@
 #include <mutex>
 #include <utility>
 
+#include "../never_destroyed.h"
 #include "menu_state.h"
 
 namespace {
 
 std::mutex& HandlerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::mutex> mutex;
+    return *mutex;
 }
 
 platform::PopupMenuHandler& Handler() {
-    static platform::PopupMenuHandler handler;
-    return handler;
+    static platform::detail::NeverDestroyed<platform::PopupMenuHandler> handler;
+    return *handler;
 }
 
 constexpr int kTextMargin = 20;

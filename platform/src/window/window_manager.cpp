@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "../gdi/device_context.h"
+#include "../never_destroyed.h"
 #include "window_state.h"
 
 namespace platform::window {
@@ -25,8 +26,8 @@ struct Table {
 };
 
 Table& TheTable() {
-    static Table table;
-    return table;
+    static platform::detail::NeverDestroyed<Table> table;
+    return *table;
 }
 
 std::atomic<std::uint64_t> geometryVersion{1};
@@ -159,8 +160,8 @@ void Destroy(HWND window) {
 } // namespace
 
 std::recursive_mutex& TableMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
+    static platform::detail::NeverDestroyed<std::recursive_mutex> mutex;
+    return *mutex;
 }
 
 WindowObject* Find(HWND window) {
