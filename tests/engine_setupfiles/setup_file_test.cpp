@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 #include "form_image.h"
 #include "platform/mmio.h"
 #include "setupfiles_rig.h"
+#include "tests/hostile_files.h"
 
 namespace {
 
@@ -192,19 +194,31 @@ struct FailedLoadCase {
     const char* file;
     const char* text;
     const char* caption;
+    void (*make)(const std::string& path); // makes the file where the test needs one
 };
 
 const FailedLoadCase kFailedLoads[] = {
-    {"MissingFile", "kits/missing.tsq", "Error while loading file !", "DivoDavuza"},
-    {"AWaveFile", "out/Tamboro/Kit/kick.wav", "MIOERROR:\tCHUNKNOTFOUND", "error"},
+    {"MissingFile", "kits/missing.tsq", "Error while loading file !", "DivoDavuza", nullptr},
+    {"AWaveFile", "out/Tamboro/Kit/kick.wav", "MIOERROR:\tCHUNKNOTFOUND", "error", nullptr},
+    {"AFifo", "kits/fifo.tsq", "Error while loading file !", "DivoDavuza", hostile::MakeFifo},
+    {"ALinkToAnEndlessDevice", "kits/zero.tsq", "Error while loading file !", "DivoDavuza",
+     hostile::LinkToEndlessDevice},
 };
+
+void PrintTo(const FailedLoadCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FailedLoad : public SetupFileTest, public ::testing::WithParamInterface<FailedLoadCase> {};
 
 TEST_P(FailedLoad, ShowsWhyAndKeepsTheKit) {
+    const std::string path = folder.Path(GetParam().file);
+    if (GetParam().make != nullptr)
+        GetParam().make(path);
+    ASSERT_TRUE(hostile::EndsWithin(hostile::kPromptly, [&] { rig.engine->LoadSetupFile(path.c_str()); }));
     const BYTE* kickData = rig.split(0).waveData;
     CopyBoundedText(rig.state->setupName, "current.tsq");
-    EXPECT_EQ(rig.engine->LoadSetupFile(folder.Path(GetParam().file).c_str()), 0);
+    EXPECT_EQ(rig.engine->LoadSetupFile(path.c_str()), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, GetParam().text);
     EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);
