@@ -177,7 +177,14 @@ class DivoDavuza {
     NoteNode* TakeNote();
     void FreeNote(NoteNode* node);
     bool RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
-    bool PassesSplitFlags(Split& split, int index, BYTE channel, BYTE key, NoteNode*& heldNode);
+    // The held-list nodes that a note-on of a layered split took, one per layer flag; given back when the
+    // note is recorded nowhere after all.
+    struct HeldKeys {
+        NoteNode* nodes[2] = {};
+        int count = 0;
+    };
+    void FreeHeldKeys(HeldKeys& held);
+    bool PassesSplitFlags(Split& split, int index, BYTE channel, BYTE key, HeldKeys& held);
     bool PassesNoteCaptures(Split& split, BYTE key, BYTE velocity);
     void PlayNote(Split& split, NoteNode* node, BYTE velocity);
     void StartSplitVoice(Split& split, NoteNode* node, BYTE key, BYTE velocity);
