@@ -1,7 +1,11 @@
-// A wave file loaded into a split (as a dropped wave is): the split's name, path and wave fields, and files
-// that cannot be loaded, which leave the split as it was.
+// A wave file loaded into a split (as a dropped wave is): the split's name, path and wave fields, the memory
+// count of its blocks, and files that cannot be loaded, which leave the split as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "DivoDavuza/Realtime.h"
+#include "DivoDavuza/WaveReader.h"
 #include "setupfiles_rig.h"
 
 namespace {
@@ -68,6 +72,21 @@ TEST_F(WaveIntoSplit, ReplacesTheSplitsWave) {
     EXPECT_EQ(rig.split(4).waveSize, 320u);
     EXPECT_EQ(reinterpret_cast<const SHORT*>(rig.split(4).waveData)[0], 500);
     EXPECT_STREQ(rig.split(4).name, "Second");
+}
+
+// Wave blocks go back through the allocator that counted them: a wave loaded, replaced and unloaded leaves
+// the wave memory type's count where it was.
+TEST_F(WaveIntoSplit, ReleasedWavesLeaveTheWaveMemoryCountAsItWas) {
+    const std::uint32_t before = GetMemTypeBytes(MEMTYPE_WAVE);
+    const std::string second = folder.Path("waves/second.wav");
+    WriteWaveFile(second, RampSamples(80, 500), 2, 44100);
+    rig.LoadWave(5, second);
+    const std::uint32_t loaded = GetMemTypeBytes(MEMTYPE_WAVE);
+    EXPECT_GT(loaded, before);
+    ASSERT_EQ(rig.engine->LoadWaveIntoSplit(&rig.split(5), kDropFlags, second.c_str()), 1);
+    EXPECT_EQ(GetMemTypeBytes(MEMTYPE_WAVE), loaded);
+    rig.engine->UnloadSplitWave(&rig.split(5));
+    EXPECT_EQ(GetMemTypeBytes(MEMTYPE_WAVE), before);
 }
 
 struct RefusedCase {
