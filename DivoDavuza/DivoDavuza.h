@@ -125,7 +125,7 @@ class DivoDavuza {
     int WriteProjectRiff(struct MmioStream* stream, int withEvents);
     int WriteSetupList(struct MmioStream* stream, int withEvents);
     int ReadProjectRiff(struct MmioStream* stream);
-    int ReadSetupChunks(struct MmioStream* stream, const struct MMCKINFO* list);
+    int ReadSetupChunks(struct MmioStream* stream, const struct MMCKINFO* list, int withEvents);
     int LoadWaveIntoSplit(Split* split, int flags, const char* path);
     void LoadDroppedFile(int split, const char* path);
     // Replaces the pattern by a Standard MIDI File's notes; defined with the MIDI pattern import.

@@ -40,7 +40,7 @@ int DivoDavuza::LoadSetupFile(const char* path) {
     }
     const SetupInfo before = setup->info;
     ResetSplits();
-    ReadProjectForm(*this, stream, false);
+    ReadProjectForm(*this, stream, FormReading::SetupFile);
     mmioClose(stream, 0);
 
     // Every split stored with a wave had its volume stored in file units, also when its wave is not found

@@ -143,6 +143,26 @@ TEST_F(SetupFileTest, LoadKeepsLoopAndSwingAndMarksTheSetupUnmodified) {
     EXPECT_EQ(std::memcmp(loaded.split(1).waveData, rig.split(1).waveData, rig.split(1).waveSize), 0);
 }
 
+// A kit never changes the pattern, whatever the file holds: here an instance state, pattern and all, saved
+// as a kit.
+TEST_F(SetupFileTest, AKitWithAPatternChunkLeavesThePatternAlone) {
+    rig.SetPattern({NoteEvent(0, 0, 0x90, 36, 100), NoteEvent(0, 384, 0x90, 37, 100)});
+    HMMIO stream = mmioOpenMemory();
+    ASSERT_EQ(rig.engine->WriteProjectRiff(stream, 1), 1);
+    const auto state = mmioMemoryBytes(stream);
+    WriteBytes(kit, std::vector<BYTE>(state.begin(), state.end()));
+    mmioClose(stream, 0);
+    const PatternEvent kept = NoteEvent(1, 96, 0x90, 38, 90);
+    rig.SetPattern({kept});
+
+    ASSERT_EQ(rig.engine->LoadSetupFile(kit.c_str()), 1);
+    const std::vector<PatternEvent> pattern = rig.Pattern();
+    ASSERT_EQ(pattern.size(), 1u);
+    EXPECT_EQ(pattern[0].bar, kept.bar);
+    EXPECT_EQ(pattern[0].tick, kept.tick);
+    EXPECT_EQ(pattern[0].Message(), kept.Message());
+}
+
 TEST_F(SetupFileTest, WithoutTheTrackFlagLoadedSplitsGetTheirOwnTrack) {
     rig.split(1).mixerTrack = 9;
     ASSERT_EQ(rig.engine->SaveSetupFile(kit.c_str()), 1);
