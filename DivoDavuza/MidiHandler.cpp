@@ -1,6 +1,7 @@
 // The MIDI message handler: matches note-ons against the splits, records them on the active list and starts
 // their voices; note-offs release them; controllers, pressure and pitch bend feed the learn captures.
-// Takes no lock: every caller holds the engine lock or has raised the loading flag. Allocates nothing.
+// Takes no lock: every caller holds the engine lock. While the loading flag is up only note-offs are handled.
+// Allocates nothing.
 #include <algorithm>
 #include <cstdint>
 
@@ -81,6 +82,10 @@ void DivoDavuza::HandleMidiMessage(DWORD message) {
     const BYTE channel = status & 0x0F;
     if (kind == kStatusNoteOn && d2 == 0)
         kind = kStatusNoteOff;
+    // While a file loads, its splits and waves are being rewritten: nothing starts or captures against them.
+    // A note-off still ends a note recorded before the load began.
+    if (loading != 0 && kind != kStatusNoteOff)
+        return;
     switch (kind) {
     case kStatusNoteOn:
         HandleNoteOn(channel, d1, d2);

@@ -185,6 +185,14 @@ void RepairSplitsAfterRead(DivoDavuza& engine) {
     }
 }
 
+void DivoDavuza::SilenceForLoad() {
+    LockScope lock(*this);
+    AllNotesOff();
+    ReleaseAllVoices(1);
+    InitNoteLists(); // no recorded note survives the load, nor a marker or a held key
+    loading = 1;
+}
+
 int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
     const std::lock_guard loader(loaderMutex);
     // A stream that holds no sound form changes nothing.
@@ -192,9 +200,7 @@ int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
         return ShowMmioError(code);
     {
         LockScope lock(*this);
-        loading = 1;
-        AllNotesOff();
-        ReleaseAllVoices(1);
+        SilenceForLoad();
         ResetRenderCache();
         ResetSequencer(&setup->sequencer, 0);
     }
@@ -205,12 +211,6 @@ int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
         if (setup->splits[i].waveState == WAVE_STATE_LOADED)
             LoadSplitWave(i);
     RepairSplitsAfterRead(*this);
-    {
-        // No recorded note survives: new lists and a new pool.
-        LockScope lock(*this);
-        FreeNotePool();
-        InitNoteLists();
-    }
     setup->info.modified = 1;
     loading = 0;
     return 1;

@@ -32,12 +32,7 @@ int DivoDavuza::LoadSetupFile(const char* path) {
         mmioClose(stream, 0);
         return ShowMmioError(code);
     }
-    {
-        LockScope lock(*this);
-        loading = 1;
-        AllNotesOff();
-        ReleaseAllVoices(1);
-    }
+    SilenceForLoad();
     const SetupInfo before = setup->info;
     ResetSplits();
     ReadProjectForm(*this, stream, FormReading::SetupFile);
