@@ -48,8 +48,8 @@ class DivoDavuza {
     void ResetSplitKeys(Split* split);
     void UnloadSplitWave(Split* split);
     int InitNoteLists();
-    int AllocNotePool(); // an earlier pool is released first
-    void FreeNotePool(); // the pool and every list emptied; nothing recorded survives
+    int AllocNotePool(); // every list emptied, an earlier pool taken again: nothing recorded survives
+    void FreeNotePool(); // the pool and every list emptied
     int GetSplitCount() const;
     int InitMixer(DWORD tracks, DWORD chunkBytes);
     int InitOutputFormat(DWORD formatId, PCMWAVEFORMAT format);
@@ -72,12 +72,13 @@ class DivoDavuza {
     void AllNotesOff();                    // the caller holds the engine lock
     void ReloadSplitWaves();               // at open
     int GetActiveVoiceCount();             // the caller holds the engine lock
-    void PreviewSplit(int split);          // the caller holds the engine lock
+    void PreviewSplit(int split);          // the caller holds the engine lock; nothing while a file loads
     void QueueMidiMessage(DWORD message);  // the caller holds the engine lock
     int SaveTracks(MixTrack* out) const;   // at open; answers the track count
     int RestoreTracks(const MixTrack* in); // at open; answers the track count
 
-    // ---- MIDI messages (the caller holds the engine lock or has raised the loading flag) ----
+    // ---- MIDI messages (the caller holds the engine lock) ----
+    // While a file loads only note-offs are handled: no note starts against a split being rewritten.
     void HandleMidiMessage(DWORD message);
 
     // ---- Setup files (defined with the setup-file readers) ----
@@ -118,10 +119,14 @@ class DivoDavuza {
     // ==== Setup and state files (ProjectRiffWriter.cpp, ProjectRiffReader.cpp, SetupFiles.cpp,
     // SplitWaveLoading.cpp, DroppedFileLoading.cpp; chunk helpers and path functions in ProjectRiff.h and
     // EnginePaths.h) ====
-    // The loaders raise the loading flag (renders deliver silence meanwhile) and take the engine lock only
-    // for the moments they touch voices and note lists. One loader runs at a time (loaderMutex), so a host's
-    // state load and an editor's drop or kit load on the same instance never rewrite the splits together. The
-    // writers take the engine lock, then the sequencer lock, only while they copy the records they store.
+    // The loaders raise the loading flag (renders deliver silence and no note starts meanwhile) and take the
+    // engine lock only for the moments they touch voices and note lists. The kit and state loaders first turn
+    // every note off, stop every voice and empty the note lists, so no voice outlives a load with its note
+    // forgotten and none plays a split or wave that is being rewritten; a drop stops the voices of its split
+    // and swaps the wave under the engine lock. One loader runs at a time (loaderMutex), so a host's state
+    // load and an editor's drop or kit load on the same instance never rewrite the splits together; the
+    // writers hold loaderMutex too, so a save stores the setup from before a load or after it, never from its
+    // middle. The writers take the engine lock, then the sequencer lock, only while they copy the records.
     // `struct MmioStream*` is HMMIO of platform/mmio.h.
     int LoadSetupFile(const char* path); // 1; 0 (with a message box) leaves the kit as it was
     int SaveSetupFile(const char* path); // 1; 0 leaves the setup path and name as they were
@@ -129,7 +134,7 @@ class DivoDavuza {
     int WriteProjectRiff(struct MmioStream* stream, int withEvents);
     int WriteSetupList(struct MmioStream* stream, int withEvents);
     int ReadProjectRiff(struct MmioStream* stream);
-    int ReadSetupChunks(struct MmioStream* stream, const struct MMCKINFO* list);
+    int ReadSetupChunks(struct MmioStream* stream, const struct MMCKINFO* list, int withEvents);
     int LoadWaveIntoSplit(Split* split, int flags, const char* path);
     void LoadDroppedFile(int split, const char* path);
     // Replaces the pattern by a Standard MIDI File's notes; defined with the MIDI pattern import.
@@ -153,7 +158,7 @@ class DivoDavuza {
     char modulePath[MAX_PATH] = {};      // the library file
     HANDLE engineLock = nullptr;      // recursive; guards voices, note lists, queue, render cache, transport
     std::atomic<int> loading{0};      // 1 while a file loads: renders deliver silence
-    std::recursive_mutex loaderMutex; // held by each loader throughout; taken before the engine lock
+    std::recursive_mutex loaderMutex; // held by each loader and writer; taken before the engine lock
     DWORD messageQueue[kMessageQueueSize] = {};
     SHORT messageCount = 0;
     std::unique_ptr<VoiceMixer> mixer; // none when memory ran out at construction
@@ -174,6 +179,9 @@ class DivoDavuza {
     DWORD mixChunkSize = 0;       // largest chunk handed to the mixer, in bytes
 
   private:
+    // The start of a kit or state load, under the engine lock: every note off, every voice stopped, the note
+    // lists emptied, the loading flag up.
+    void SilenceForLoad();
     Split* ValidSplit(int split) const;
     void HandleNoteOn(BYTE channel, BYTE key, BYTE velocity);
     void HandleNoteOff(BYTE channel, BYTE key);
@@ -181,7 +189,14 @@ class DivoDavuza {
     NoteNode* TakeNote();
     void FreeNote(NoteNode* node);
     bool RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status);
-    bool PassesSplitFlags(Split& split, int index, BYTE channel, BYTE key, NoteNode*& heldNode);
+    // The held-list nodes that a note-on of a layered split took, one per layer flag; given back when the
+    // note is recorded nowhere after all.
+    struct HeldKeys {
+        NoteNode* nodes[2] = {};
+        int count = 0;
+    };
+    void FreeHeldKeys(HeldKeys& held);
+    bool PassesSplitFlags(Split& split, int index, BYTE channel, BYTE key, HeldKeys& held);
     bool PassesNoteCaptures(Split& split, BYTE key, BYTE velocity);
     void PlayNote(Split& split, NoteNode* node, BYTE velocity);
     void StartSplitVoice(Split& split, NoteNode* node, BYTE key, BYTE velocity);

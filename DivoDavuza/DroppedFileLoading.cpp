@@ -38,9 +38,13 @@ void DivoDavuza::LoadDroppedFile(int index, const char* path) {
             const int flags = (modeFlags & ENGINE_MODE_DRUMS) ? kDropWaveFlagsDrums : kDropWaveFlags;
             // A file that cannot be loaded leaves the split as it was.
             if (LoadWaveIntoSplit(&split, flags, file.c_str()) != 0) {
-                if (split.inUse == 0)
-                    split.inUse = 1;
-                split.waveState = WAVE_STATE_LOADED;
+                {
+                    // A note-off during the drop reads these of the split's earlier notes.
+                    LockScope lock(*this);
+                    if (split.inUse == 0)
+                        split.inUse = 1;
+                    split.waveState = WAVE_STATE_LOADED;
+                }
                 platform::CopyPath(
                     waveFolder, sizeof waveFolder,
                     platform::FieldText(split.wavePath, static_cast<std::size_t>(split.fileNameOffset)));

@@ -61,7 +61,9 @@ void FileFinder::SearchFolder(std::string& folder) {
             if (entry.cFileName[0] != '.' && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
                 subfolders.emplace_back(entry.cFileName);
             }
-        } else if (platform::EqualsNoCase(entry.cFileName, std::string_view(m_Name, m_NameLength))) {
+        } else if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) ==
+                       0 && // a FIFO or a device holds no wave
+                   platform::EqualsNoCase(entry.cFileName, std::string_view(m_Name, m_NameLength))) {
             // The name as it is on disk: letters may differ in case from the stored one. A later match
             // replaces an earlier one; the length check above guarantees that the path fits.
             folder += entry.cFileName;

@@ -10,7 +10,8 @@ void DivoDavuza::QueueMidiMessage(DWORD message) {
 }
 
 void DivoDavuza::PreviewSplit(int split) {
-    const Split* s = ValidSplit(split);
+    // While a file loads the split is being rewritten: its audition is not queued.
+    const Split* s = loading == 0 ? ValidSplit(split) : nullptr;
     if (s == nullptr)
         return;
     // A stored root key may lie outside the MIDI keys; keep it out of the velocity byte.

@@ -1,6 +1,7 @@
 // The MIDI message handler: matches note-ons against the splits, records them on the active list and starts
 // their voices; note-offs release them; controllers, pressure and pitch bend feed the learn captures.
-// Takes no lock: every caller holds the engine lock or has raised the loading flag. Allocates nothing.
+// Takes no lock: every caller holds the engine lock. While the loading flag is up only note-offs are handled.
+// Allocates nothing.
 #include <algorithm>
 #include <cstdint>
 
@@ -81,6 +82,10 @@ void DivoDavuza::HandleMidiMessage(DWORD message) {
     const BYTE channel = status & 0x0F;
     if (kind == kStatusNoteOn && d2 == 0)
         kind = kStatusNoteOff;
+    // While a file loads, its splits and waves are being rewritten: nothing starts or captures against them.
+    // A note-off still ends a note recorded before the load began.
+    if (loading != 0 && kind != kStatusNoteOff)
+        return;
     switch (kind) {
     case kStatusNoteOn:
         HandleNoteOn(channel, d1, d2);
@@ -150,13 +155,19 @@ bool DivoDavuza::RecordMarker(Split& split, BYTE channel, BYTE key, BYTE status)
     return true;
 }
 
-bool DivoDavuza::PassesSplitFlags(Split& split, int i, BYTE channel, BYTE key, NoteNode*& heldNode) {
+void DivoDavuza::FreeHeldKeys(HeldKeys& held) {
+    for (int k = 0; k < held.count; ++k)
+        FreeNote(held.nodes[k]);
+    held.count = 0;
+}
+
+bool DivoDavuza::PassesSplitFlags(Split& split, int i, BYTE channel, BYTE key, HeldKeys& held) {
     const DWORD flags = split.flags;
-    // A silenced note leaves a marker for its note-off. When none can be recorded, its held key is given back
-    // too: no note-off would ever find it.
+    // A silenced note leaves a marker for its note-off. When none can be recorded, its held keys are given
+    // back too: no note-off would ever find them.
     const auto silence = [&](BYTE status) {
-        if (!RecordMarker(split, channel, key, status) && heldNode != nullptr)
-            FreeNote(heldNode);
+        if (!RecordMarker(split, channel, key, status))
+            FreeHeldKeys(held);
         return false;
     };
     if (flags & SPLIT_IGNORE_NOTES)
@@ -171,17 +182,23 @@ bool DivoDavuza::PassesSplitFlags(Split& split, int i, BYTE channel, BYTE key, N
         if (split.counter <= split.counterLimit)
             return silence(kNoteStatusBlocked);
     }
-    if (flags & (SPLIT_LAYER_HIGHEST | SPLIT_LAYER_LOWEST)) {
-        const bool highest = (flags & SPLIT_LAYER_HIGHEST) != 0;
-        const SHORT held = highest ? MaxHeldKey(split.heldList) : MinHeldKey(split.heldList);
-        heldNode = TakeNote();
-        if (heldNode == nullptr)
+    // The two layer checks in turn, highest first; each holds the key once more.
+    for (const DWORD layer : {SPLIT_LAYER_HIGHEST, SPLIT_LAYER_LOWEST}) {
+        if ((flags & layer) == 0)
+            continue;
+        const bool highest = layer == SPLIT_LAYER_HIGHEST;
+        const SHORT bound = highest ? MaxHeldKey(split.heldList) : MinHeldKey(split.heldList);
+        NoteNode* node = TakeNote();
+        if (node == nullptr) { // dropped: a key held by the check before would never be let go
+            FreeHeldKeys(held);
             return false;
-        heldNode->channel = channel;
-        heldNode->key = key;
-        heldNode->split = &split;
-        AddTailNote(split.heldList, heldNode);
-        if (highest ? key <= held : key >= held)
+        }
+        node->channel = channel;
+        node->key = key;
+        node->split = &split;
+        AddTailNote(split.heldList, node);
+        held.nodes[held.count++] = node;
+        if (highest ? key <= bound : key >= bound)
             return silence(kNoteStatusLayer);
     }
     // A note that a cycle keeps silent leaves the marker its counter or layer flags ask for, else none.
@@ -235,14 +252,12 @@ void DivoDavuza::HandleNoteOn(BYTE channel, BYTE key, BYTE velocity) {
             std::clamp<std::int64_t>(std::int64_t{velocity} + split.velocityOffset, 0, 127));
         if (setup->freeCount == 0)
             continue;
-        NoteNode* heldNode = nullptr;
-        if (split.flags != 0 && !PassesSplitFlags(split, i, channel, key, heldNode))
+        HeldKeys held;
+        if (split.flags != 0 && !PassesSplitFlags(split, i, channel, key, held))
             continue;
         NoteNode* node = PassesNoteCaptures(split, key, v) ? TakeNote() : nullptr;
         if (node == nullptr) {
-            // Swallowed or no node left: nothing is recorded, so no held key either.
-            if (heldNode != nullptr)
-                FreeNote(heldNode);
+            FreeHeldKeys(held); // swallowed or no node left: nothing is recorded, so no held key either
             continue;
         }
         FillNote(*node, split, channel, key, v);
@@ -283,9 +298,11 @@ void DivoDavuza::HandleNoteOff(BYTE channel, BYTE key) {
         FreeNote(node);
         if (split == nullptr)
             continue;
-        if (split->flags & (SPLIT_LAYER_LOWEST | SPLIT_LAYER_HIGHEST))
-            if (NoteNode* held = FindNote(key, channel, split->heldList))
-                FreeNote(held);
+        // The key was held once for each layer flag.
+        for (const DWORD layer : {SPLIT_LAYER_HIGHEST, SPLIT_LAYER_LOWEST})
+            if (split->flags & layer)
+                if (NoteNode* held = FindNote(key, channel, split->heldList))
+                    FreeNote(held);
         if (split->flags & (SPLIT_FIRST_NOTES | SPLIT_LATER_NOTES))
             split->counter = StepCounter(split->counter, -1);
     }

@@ -1,5 +1,5 @@
 // The note pool of an instance: 512 nodes in one block, all on the free list after set-up.
-// No lock: runs at open, or while the loading flag keeps renders away.
+// No lock at open; the loaders empty the lists under the engine lock.
 #include <new>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -18,21 +18,23 @@ void ClearNoteLists(SetupState& setup) {
 } // namespace
 
 int DivoDavuza::InitNoteLists() {
-    ClearNoteLists(*setup);
-    return AllocNotePool();
+    return AllocNotePool(); // which empties every list first
 }
 
 int DivoDavuza::AllocNotePool() {
-    if (setup->notePool != nullptr)
-        FreeNotePool();
+    // An earlier pool is taken again, so that emptying the lists allocates nothing; none of its nodes may
+    // stay on a list.
+    ClearNoteLists(*setup);
     setup->freeCount = 0;
-    setup->notePool = new (std::nothrow) NoteNode[kNotePoolSize]();
+    if (setup->notePool == nullptr)
+        setup->notePool = new (std::nothrow) NoteNode[kNotePoolSize]();
     if (setup->notePool == nullptr) {
         MessageBoxA(nullptr, "Not enough memory to allocate", "DivoDavuza", MB_OK);
         return 0;
     }
     setup->poolEnd = setup->notePool + kNotePoolSize;
     for (NoteNode* node = setup->notePool; node != setup->poolEnd; ++node) {
+        *node = NoteNode{};
         AddTailNote(setup->freeList, node);
         ++setup->freeCount;
     }

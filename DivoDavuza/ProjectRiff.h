@@ -48,10 +48,14 @@ LONG WriteChunkData(HMMIO stream, const void* bytes, LONG count);
 // chunks there) and that every chunk the readers look into lies within its parent and within the data: the
 // readers then meet no short read. The position is back where it was. 0 or the MMIOERR_ code.
 MMRESULT CheckProjectForm(HMMIO stream);
+// What a reader takes from the form: an instance state sets the splits of a LIST STUP directly in the form
+// to their defaults first and takes the pattern (MBUF); a setup file (a drum kit) does neither, whatever the
+// file holds.
+enum class FormReading { InstanceState, SetupFile };
 // Reads the setup lists of the form at the stream's position over the engine's setup: a LIST STUP directly
-// in the form (splits set to their defaults first only with initTopLevelSetup), or each LIST STUP of a LIST
-// STPS (always set to their defaults first). 0 or the code of a failed descend into the form.
-MMRESULT ReadProjectForm(DivoDavuza& engine, HMMIO stream, bool initTopLevelSetup);
+// in the form, or each LIST STUP of a LIST STPS (always set to their defaults first). 0 or the code of a
+// failed descend into the form.
+MMRESULT ReadProjectForm(DivoDavuza& engine, HMMIO stream, FormReading reading);
 // After a form was read: every split's number, back pointer, held list, file-name offset and mixer track are
 // made right again, and its volume, pan and tune pass through the engine's setters and their limits.
 void RepairSplitsAfterRead(DivoDavuza& engine);

@@ -74,7 +74,7 @@ void RepairTune(DivoDavuza& engine, int index, Split& split) {
 
 } // namespace
 
-int DivoDavuza::ReadSetupChunks(MmioStream* stream, const MMCKINFO* list) {
+int DivoDavuza::ReadSetupChunks(MmioStream* stream, const MMCKINFO* list, int withEvents) {
     int splitIndex = -1;
     int trackIndex = -1;
     std::vector<BYTE> bytes;
@@ -104,7 +104,7 @@ int DivoDavuza::ReadSetupChunks(MmioStream* stream, const MMCKINFO* list) {
                 DecodeMixTrack(stored, image);
                 mixer->RestoreTrack(static_cast<DWORD>(trackIndex), stored);
             }
-        } else if (chunk.ckid == kChunkEvents) {
+        } else if (chunk.ckid == kChunkEvents && withEvents != 0) {
             complete = ReadChunkBytes(stream, chunk, kEventBufferBytes, bytes);
             ReadEvents(setup->sequencer, bytes);
         } else if (chunk.ckid == kChunkSetupInfo) {
@@ -138,7 +138,8 @@ MMRESULT CheckProjectForm(HMMIO stream) {
     return code;
 }
 
-MMRESULT ReadProjectForm(DivoDavuza& engine, HMMIO stream, bool initTopLevelSetup) {
+MMRESULT ReadProjectForm(DivoDavuza& engine, HMMIO stream, FormReading reading) {
+    const bool instanceState = reading == FormReading::InstanceState;
     MMCKINFO form{};
     form.fccType = kFormQuav;
     if (const MMRESULT code = mmioDescend(stream, &form, nullptr, MMIO_FINDRIFF); code != MMSYSERR_NOERROR)
@@ -146,15 +147,15 @@ MMRESULT ReadProjectForm(DivoDavuza& engine, HMMIO stream, bool initTopLevelSetu
     MMCKINFO chunk{};
     while (mmioDescend(stream, &chunk, &form, 0) == MMSYSERR_NOERROR) {
         if (IsList(chunk, kListSetup)) {
-            if (initTopLevelSetup)
+            if (instanceState)
                 engine.InitSplits();
-            engine.ReadSetupChunks(stream, &chunk);
+            engine.ReadSetupChunks(stream, &chunk, instanceState);
         } else if (IsList(chunk, kListSetupBank)) {
             MMCKINFO inner{};
             while (mmioDescend(stream, &inner, &chunk, 0) == MMSYSERR_NOERROR) {
                 if (IsList(inner, kListSetup)) {
                     engine.InitSplits();
-                    engine.ReadSetupChunks(stream, &inner);
+                    engine.ReadSetupChunks(stream, &inner, instanceState);
                 }
                 AscendChunk(stream, &inner);
             }
@@ -184,6 +185,14 @@ void RepairSplitsAfterRead(DivoDavuza& engine) {
     }
 }
 
+void DivoDavuza::SilenceForLoad() {
+    LockScope lock(*this);
+    AllNotesOff();
+    ReleaseAllVoices(1);
+    InitNoteLists(); // no recorded note survives the load, nor a marker or a held key
+    loading = 1;
+}
+
 int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
     const std::lock_guard loader(loaderMutex);
     // A stream that holds no sound form changes nothing.
@@ -191,25 +200,17 @@ int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
         return ShowMmioError(code);
     {
         LockScope lock(*this);
-        loading = 1;
-        AllNotesOff();
-        ReleaseAllVoices(1);
+        SilenceForLoad();
         ResetRenderCache();
         ResetSequencer(&setup->sequencer, 0);
     }
     ResetSplits();
-    ReadProjectForm(*this, stream, true);
+    ReadProjectForm(*this, stream, FormReading::InstanceState);
 
     for (int i = 0; i < GetSplitCount(); ++i)
         if (setup->splits[i].waveState == WAVE_STATE_LOADED)
             LoadSplitWave(i);
     RepairSplitsAfterRead(*this);
-    {
-        // No recorded note survives: new lists and a new pool.
-        LockScope lock(*this);
-        FreeNotePool();
-        InitNoteLists();
-    }
     setup->info.modified = 1;
     loading = 0;
     return 1;

@@ -1,8 +1,9 @@
 // Writing the form QUAV: an instance state at the position of the host's stream, or a setup file. The stored
-// records are copied under the engine lock (then the sequencer lock) and written with no lock held; runs on
-// the host's thread (save request) or the editor's.
+// records are copied, after any load in progress, under the engine lock (then the sequencer lock) and written
+// with no lock held; runs on the host's thread (save request) or the editor's.
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <vector>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -34,7 +35,9 @@ void ToSetupFileRecord(Split& split, int index) {
         split.setupFlags |= SETUP_FLAG_TRACKS_SAVED;
 }
 
-SetupListImage CopySetupList(const DivoDavuza& engine, bool withEvents, VolumeUnits units) {
+SetupListImage CopySetupList(DivoDavuza& engine, bool withEvents, VolumeUnits units) {
+    // A load in progress finishes first: its splits may still hold file units or half a kit.
+    const std::lock_guard loader(engine.loaderMutex);
     const SetupState& setup = *engine.setup;
     const DWORD trackCount = engine.mixer ? engine.mixer->GetTrackCount() : 0;
     SetupListImage image;

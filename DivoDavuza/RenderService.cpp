@@ -44,7 +44,8 @@ bool TakeHostTempo(DivoDavuza& engine, const HostRecord& record) {
     const double tempo = std::trunc(double(record.fTempo));
     if (!std::isfinite(tempo) || tempo < 1.0)
         return false;
-    engine.setup->info.tempo = tempo;
+    if (engine.loading == 0) // while a file loads, the setup info is the loader's
+        engine.setup->info.tempo = tempo;
     return true;
 }
 

@@ -32,15 +32,10 @@ int DivoDavuza::LoadSetupFile(const char* path) {
         mmioClose(stream, 0);
         return ShowMmioError(code);
     }
-    {
-        LockScope lock(*this);
-        loading = 1;
-        AllNotesOff();
-        ReleaseAllVoices(1);
-    }
+    SilenceForLoad();
     const SetupInfo before = setup->info;
     ResetSplits();
-    ReadProjectForm(*this, stream, false);
+    ReadProjectForm(*this, stream, FormReading::SetupFile);
     mmioClose(stream, 0);
 
     // Every split stored with a wave had its volume stored in file units, also when its wave is not found

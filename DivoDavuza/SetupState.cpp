@@ -4,21 +4,8 @@
 #include <cstdio>
 
 #include "DivoDavuza/DivoDavuza.h"
+#include "DivoDavuza/WaveReader.h"
 #include "platform/kernel.h"
-#include "platform/memory.h"
-
-namespace {
-
-// Releases a block that the wave reader took from global memory and locked to a pointer.
-void FreeLockedGlobal(void* pointer) {
-    HGLOBAL handle = GlobalHandle(pointer);
-    if (handle == nullptr)
-        return;
-    GlobalUnlock(handle);
-    GlobalFree(handle);
-}
-
-} // namespace
 
 void DivoDavuza::InitSetup(DWORD splits, DWORD flags) {
     modeFlags = flags;
@@ -116,9 +103,10 @@ void DivoDavuza::ResetSplits() {
 }
 
 void DivoDavuza::FreeSplitWave(Split* split) {
-    FreeLockedGlobal(split->waveFormat);
+    // Through the allocator that counted them when the wave reader took them.
+    FreeWaveBlock(split->waveFormat);
     split->waveFormat = nullptr;
-    FreeLockedGlobal(split->waveData);
+    FreeWaveBlock(split->waveData);
     split->waveData = nullptr;
 }
 

@@ -143,7 +143,8 @@ int CPulsatronApp::ScanSetups(const char* folder) {
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // A folder, a FIFO or a device named like a kit is no kit (a load could only refuse it).
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
             continue;
         std::string path = base + found.cFileName;
         const int count = int(setupList_.size());

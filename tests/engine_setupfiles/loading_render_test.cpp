@@ -42,10 +42,7 @@ class LoadingSilence : public ::testing::Test {
     void SetUp() override {
         const std::string loud = folder.Path("waves/loud.wav");
         WriteWaveFile(loud, std::vector<SHORT>(4000, 12000), 2, 44100);
-        WriteWaveFile(broken, std::vector<SHORT>(4000, 100), 2, 44100);
-        std::vector<BYTE> bytes = ReadBytes(broken);
-        bytes.resize(bytes.size() - 1000); // its data chunk declares more than the file holds
-        WriteBytes(broken, bytes);
+        WriteCutShortWave(broken);
         rig.LoadWave(1, loud);
         CopyBoundedText(rig.split(0).wavePath, broken.c_str());
         rig.split(0).waveState = WAVE_STATE_LOADED; // a kit that names the broken wave

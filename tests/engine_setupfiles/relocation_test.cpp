@@ -1,8 +1,10 @@
 // Waves that moved: a kit saved elsewhere (Windows paths, another drive) finds its waves below the content
-// folder or anywhere below the plug-in's folder; a wave found nowhere leaves the split as "no wavefile".
+// folder or anywhere below the plug-in's folder, never in a FIFO of the same name; a wave found nowhere
+// leaves the split as "no wavefile".
 #include <gtest/gtest.h>
 
 #include "CaseNames.h"
+#include "HostileFiles.h"
 #include "platform/mmio.h"
 #include "setupfiles_rig.h"
 
@@ -12,9 +14,10 @@ using casenames::PrintTo;
 
 struct RelocationCase {
     const char* name;
-    std::string stored;       // the wave path the kit holds
-    const char* fileOnDisk;   // where the wave is now, below the scratch folder ("" for nowhere)
-    const char* expectedPath; // the split's wave path after loading, below the scratch folder
+    std::string stored;               // the wave path the kit holds
+    const char* fileOnDisk;           // where the wave is now, below the scratch folder ("" for nowhere)
+    const char* expectedPath;         // the split's wave path after loading, below the scratch folder
+    const char* fifoOnDisk = nullptr; // a FIFO of the wave's name, below the scratch folder
 };
 
 const RelocationCase kCases[] = {
@@ -30,6 +33,9 @@ const RelocationCase kCases[] = {
     {"Deleted", "D:\\Old\\Tamboro\\Kit1\\gone.wav", "", ""},
     {"NoFolderAtAll", "rim.wav", "", ""},
     {"ContentFolderAndTailTooLongForAPath", "D:\\Tamboro\\" + std::string(240, 'x') + ".wav", "", ""},
+    {"OnlyAFifoOfThatName", "D:\\Old\\Tamboro\\Kit1\\fifo.wav", "", "", "out/Tamboro/Kit1/fifo.wav"},
+    {"AFifoOfThatNameIsPassedOver", "D:\\Samples\\hat.wav", "out/a/hat.wav", "out/a/hat.wav",
+     "out/b/hat.wav"},
 };
 
 class Relocation : public ::testing::TestWithParam<RelocationCase> {};
@@ -40,6 +46,8 @@ TEST_P(Relocation, FindsTheWaveOrGivesTheSplitUp) {
     MessageBoxLog boxes;
     if (*row.fileOnDisk != '\0')
         WriteWaveFile(folder.Path(row.fileOnDisk), RampSamples(40, 5), 2, 44100);
+    if (row.fifoOnDisk != nullptr)
+        hostile::MakeFifo(folder.Path(row.fifoOnDisk));
 
     // A kit saved on another machine: the split holds a wave and its stored path.
     EngineRig saved(folder);
@@ -54,6 +62,10 @@ TEST_P(Relocation, FindsTheWaveOrGivesTheSplitUp) {
 
     EngineRig loaded(folder);
     const std::string waveFolderBefore = loaded.engine->waveFolder;
+    ASSERT_TRUE(hostile::EndsWithin(hostile::kPromptly, [&] {
+        mmioSeek(stream, 0, SEEK_SET);
+        loaded.engine->ReadProjectRiff(stream);
+    }));
     mmioSeek(stream, 0, SEEK_SET);
     ASSERT_EQ(loaded.engine->ReadProjectRiff(stream), 1);
     mmioClose(stream, 0);

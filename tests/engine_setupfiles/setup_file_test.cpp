@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 #include "CaseNames.h"
+#include "HostileFiles.h"
 #include "form_image.h"
 #include "platform/mmio.h"
 #include "setupfiles_rig.h"
@@ -143,6 +145,26 @@ TEST_F(SetupFileTest, LoadKeepsLoopAndSwingAndMarksTheSetupUnmodified) {
     EXPECT_EQ(std::memcmp(loaded.split(1).waveData, rig.split(1).waveData, rig.split(1).waveSize), 0);
 }
 
+// A kit never changes the pattern, whatever the file holds: here an instance state, pattern and all, saved
+// as a kit.
+TEST_F(SetupFileTest, AKitWithAPatternChunkLeavesThePatternAlone) {
+    rig.SetPattern({NoteEvent(0, 0, 0x90, 36, 100), NoteEvent(0, 384, 0x90, 37, 100)});
+    HMMIO stream = mmioOpenMemory();
+    ASSERT_EQ(rig.engine->WriteProjectRiff(stream, 1), 1);
+    const auto state = mmioMemoryBytes(stream);
+    WriteBytes(kit, std::vector<BYTE>(state.begin(), state.end()));
+    mmioClose(stream, 0);
+    const PatternEvent kept = NoteEvent(1, 96, 0x90, 38, 90);
+    rig.SetPattern({kept});
+
+    ASSERT_EQ(rig.engine->LoadSetupFile(kit.c_str()), 1);
+    const std::vector<PatternEvent> pattern = rig.Pattern();
+    ASSERT_EQ(pattern.size(), 1u);
+    EXPECT_EQ(pattern[0].bar, kept.bar);
+    EXPECT_EQ(pattern[0].tick, kept.tick);
+    EXPECT_EQ(pattern[0].Message(), kept.Message());
+}
+
 TEST_F(SetupFileTest, WithoutTheTrackFlagLoadedSplitsGetTheirOwnTrack) {
     rig.split(1).mixerTrack = 9;
     ASSERT_EQ(rig.engine->SaveSetupFile(kit.c_str()), 1);
@@ -194,19 +216,27 @@ struct FailedLoadCase {
     const char* file;
     const char* text;
     const char* caption;
+    void (*make)(const std::string& path); // makes the file where the test needs one
 };
 
 const FailedLoadCase kFailedLoads[] = {
-    {"MissingFile", "kits/missing.tsq", "Error while loading file !", "DivoDavuza"},
-    {"AWaveFile", "out/Tamboro/Kit/kick.wav", "MIOERROR:\tCHUNKNOTFOUND", "error"},
+    {"MissingFile", "kits/missing.tsq", "Error while loading file !", "DivoDavuza", nullptr},
+    {"AWaveFile", "out/Tamboro/Kit/kick.wav", "MIOERROR:\tCHUNKNOTFOUND", "error", nullptr},
+    {"AFifo", "kits/fifo.tsq", "Error while loading file !", "DivoDavuza", hostile::MakeFifo},
+    {"ALinkToAnEndlessDevice", "kits/zero.tsq", "Error while loading file !", "DivoDavuza",
+     hostile::LinkToEndlessDevice},
 };
 
 class FailedLoad : public SetupFileTest, public ::testing::WithParamInterface<FailedLoadCase> {};
 
 TEST_P(FailedLoad, ShowsWhyAndKeepsTheKit) {
+    const std::string path = folder.Path(GetParam().file);
+    if (GetParam().make != nullptr)
+        GetParam().make(path);
+    ASSERT_TRUE(hostile::EndsWithin(hostile::kPromptly, [&] { rig.engine->LoadSetupFile(path.c_str()); }));
     const BYTE* kickData = rig.split(0).waveData;
     CopyBoundedText(rig.state->setupName, "current.tsq");
-    EXPECT_EQ(rig.engine->LoadSetupFile(folder.Path(GetParam().file).c_str()), 0);
+    EXPECT_EQ(rig.engine->LoadSetupFile(path.c_str()), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, GetParam().text);
     EXPECT_EQ(boxes.shown[0].caption, GetParam().caption);

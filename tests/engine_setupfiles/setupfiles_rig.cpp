@@ -70,6 +70,13 @@ std::vector<SHORT> RampSamples(int frames, SHORT first) {
     return samples;
 }
 
+void WriteCutShortWave(const std::string& path) {
+    WriteWaveFile(path, std::vector<SHORT>(4000, 100), 2, 44100);
+    std::vector<BYTE> bytes = ReadBytes(path);
+    bytes.resize(bytes.size() - 1000);
+    WriteBytes(path, bytes);
+}
+
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

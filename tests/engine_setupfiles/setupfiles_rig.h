@@ -31,6 +31,9 @@ class ScratchFolder {
 void WriteWaveFile(const std::string& path, const std::vector<SHORT>& samples, int channels, DWORD rate);
 // A stereo 44100 Hz wave of frames frames whose samples count up from first.
 std::vector<SHORT> RampSamples(int frames, SHORT first);
+// A stereo 44100 Hz wave whose data chunk declares more than the file holds: the wave reader shows its
+// message box in the middle of loading it.
+void WriteCutShortWave(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
 std::vector<BYTE> ReadBytes(const std::string& path);
 

@@ -1,8 +1,12 @@
-// A wave file loaded into a split (as a dropped wave is): the split's name, path and wave fields, and files
-// that cannot be loaded, which leave the split as it was.
+// A wave file loaded into a split (as a dropped wave is): the split's name, path and wave fields, the memory
+// count of its blocks, and files that cannot be loaded, which leave the split as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "CaseNames.h"
+#include "DivoDavuza/Realtime.h"
+#include "DivoDavuza/WaveReader.h"
 #include "setupfiles_rig.h"
 
 namespace {
@@ -72,6 +76,20 @@ TEST_F(WaveIntoSplit, ReplacesTheSplitsWave) {
 }
 
 using casenames::PrintTo;
+// Wave blocks go back through the allocator that counted them: a wave loaded, replaced and unloaded leaves
+// the wave memory type's count where it was.
+TEST_F(WaveIntoSplit, ReleasedWavesLeaveTheWaveMemoryCountAsItWas) {
+    const std::uint32_t before = GetMemTypeBytes(MEMTYPE_WAVE);
+    const std::string second = folder.Path("waves/second.wav");
+    WriteWaveFile(second, RampSamples(80, 500), 2, 44100);
+    rig.LoadWave(5, second);
+    const std::uint32_t loaded = GetMemTypeBytes(MEMTYPE_WAVE);
+    EXPECT_GT(loaded, before);
+    ASSERT_EQ(rig.engine->LoadWaveIntoSplit(&rig.split(5), kDropFlags, second.c_str()), 1);
+    EXPECT_EQ(GetMemTypeBytes(MEMTYPE_WAVE), loaded);
+    rig.engine->UnloadSplitWave(&rig.split(5));
+    EXPECT_EQ(GetMemTypeBytes(MEMTYPE_WAVE), before);
+}
 
 struct RefusedCase {
     const char* name;

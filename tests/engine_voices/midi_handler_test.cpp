@@ -270,6 +270,37 @@ TEST_F(MidiHandler, LayeredNoteThatRecordsNothingKeepsNoHeldKey) {
     EXPECT_TRUE(SplitAt(0).heldList.IsEmpty());
 }
 
+// Both layer flags (only a stored split holds them): the two checks in turn, highest first, each holding the
+// key once more; the lowest-note check then finds the key itself held, so the note is a layer marker. Its
+// note-off lets both held keys go, and a note that runs out of nodes between the checks keeps none.
+TEST_F(MidiHandler, BothLayerFlagsApplyTheirChecksInTurn) {
+    Zone(*this, 0, 36, 48);
+    SplitAt(0).flags = SPLIT_LAYER_HIGHEST | SPLIT_LAYER_LOWEST;
+    const auto heldKeys = [this] {
+        std::vector<int> keys;
+        for (const NoteNode* node = SplitAt(0).heldList.First(); node != nullptr;
+             node = SplitAt(0).heldList.Next(node))
+            keys.push_back(node->key);
+        return keys;
+    };
+    Send(NoteOn(0, 40, 100));
+    EXPECT_EQ(ActiveVoices(), 0);
+    ASSERT_EQ(ActiveNotes().size(), 1u);
+    EXPECT_EQ(ActiveNotes()[0]->status, kNoteStatusLayer);
+    EXPECT_EQ(heldKeys(), (std::vector<int>{40, 40}));
+    Send(NoteOff(0, 40));
+    EXPECT_EQ(FreeCount(), kNotePoolSize);
+    EXPECT_TRUE(heldKeys().empty());
+
+    Zone(*this, 1, 0, 35);
+    for (int n = 0; n < kNotePoolSize - 1; ++n)
+        Send(NoteOn(0, n % 36, 100));
+    ASSERT_EQ(FreeCount(), 1);
+    Send(NoteOn(0, 40, 100)); // the highest-note check takes the last node, the lowest-note check finds none
+    EXPECT_EQ(FreeCount(), 1);
+    EXPECT_TRUE(heldKeys().empty());
+}
+
 TEST_F(MidiHandler, NoteOffNeverReleasesAVoiceGivenToAnotherNote) {
     LoadWave(0, 100); // a short sample: its voice ends within one chunk
     LoadWave(1);

@@ -35,8 +35,8 @@ struct OFSTRUCT {
 
 // Opens a file: OF_READ, OF_WRITE or OF_READWRITE; OF_CREATE creates it or empties an existing one, open for
 // reading and writing. OF_EXIST only checks that it can be opened (the file is closed again; a value other
-// than HFILE_ERROR means yes); OF_DELETE deletes it. The position starts at 0. HFILE_ERROR on failure.
-// info may be nullptr.
+// than HFILE_ERROR means yes); OF_DELETE deletes it. The position starts at 0. HFILE_ERROR on failure; only a
+// regular file opens (a folder, a FIFO or a device fails at once, without waiting). info may be nullptr.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
 
 // Reads up to count bytes (fewer only at the end of the file). Returns the bytes read, or HFILE_ERROR
@@ -62,6 +62,7 @@ HFILE _lclose(HFILE file);
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x0001;
 inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x0002;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x0010;
+inline constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x0040; // a FIFO, a device or a socket: no file call opens it
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x0080;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x0400; // the entry is a symbolic link
 
@@ -81,8 +82,9 @@ struct WIN32_FIND_DATAA {
 // Starts a search for the entries of one folder that match a pattern: "folder/pattern", or just "pattern" for
 // the current folder. '*' matches any run of characters, '?' any one, "*.*" everything; letters match in
 // either case. Entries come sorted by their names compared in upper case (ties: byte order), "." and ".."
-// first where the pattern matches them. Attributes follow symbolic links (a link to a folder is a folder)
-// and add FILE_ATTRIBUTE_REPARSE_POINT; names beginning with '.' are FILE_ATTRIBUTE_HIDDEN.
+// first where the pattern matches them. Attributes follow symbolic links (a link to a folder is a folder,
+// a link to a FIFO or a device is FILE_ATTRIBUTE_DEVICE) and add FILE_ATTRIBUTE_REPARSE_POINT; names
+// beginning with '.' are FILE_ATTRIBUTE_HIDDEN.
 // Fills data with the first match and returns the search handle; INVALID_HANDLE_VALUE when the folder cannot
 // be read or nothing matches.
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);

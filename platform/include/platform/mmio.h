@@ -75,8 +75,8 @@ using LPMMCKINFO = MMCKINFO*;
 
 // Opens a disk file (a native POSIX path, taken as it stands): MMIO_READ, MMIO_WRITE or MMIO_READWRITE,
 // optionally with MMIO_CREATE. Answers NULL on failure and, when info is given, its wErrorRet says why
-// (FILENOTFOUND, PATHNOTFOUND when a folder of the path is missing, ACCESSDENIED, TOOMANYOPENFILES,
-// CANNOTOPEN).
+// (FILENOTFOUND, PATHNOTFOUND when a folder of the path is missing, ACCESSDENIED, also for a folder,
+// TOOMANYOPENFILES, CANNOTOPEN, also for a FIFO or a device: only regular files open, and never wait).
 HMMIO mmioOpenA(const char* path, LPMMIOINFO info, DWORD flags);
 inline HMMIO mmioOpen(const char* path, LPMMIOINFO info, DWORD flags) {
     return mmioOpenA(path, info, flags);

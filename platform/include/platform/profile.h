@@ -9,7 +9,7 @@
 
 // File names: a bare file name (no '/') lives in the configuration folder ($XDG_CONFIG_HOME, default
 // ~/.config), where the instruments' profiles kept "in the Windows folder" go; any other path is used as
-// given.
+// given. Only a regular file is read: a FIFO or a device reads as a missing file.
 
 // Copies the value of key in section into buffer (size bytes, always terminated when size > 0), without the
 // blanks around it and without one pair of enclosing quotes. A missing file, section or key gives the default

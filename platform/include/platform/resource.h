@@ -60,7 +60,7 @@ inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 // (Windows and OS/2 headers; 1, 4, 8, 16, 24 or 32 bits; BI_RGB or BI_BITFIELDS; sizes checked against the
 // file). LR_CREATEDIBSECTION gives a DIB section in the picture's own format, otherwise a device bitmap in
 // the display format. Width and height 0 keep the picture's size, others stretch it. IMAGE_CURSOR loads a
-// cursor. nullptr for anything missing or malformed.
+// cursor. nullptr for anything missing or malformed, and for a path that is not a regular file.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
 inline HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
     return LoadImageA(instance, name, type, width, height, flags);

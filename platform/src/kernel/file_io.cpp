@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/fileio.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
         Report(info, path, deleted ? 0 : errno);
         return deleted ? 1 : HFILE_ERROR;
     }
-    const int fd = open(path, OpenFlags(style) | O_CLOEXEC, 0666);
+    // Only a regular file: a FIFO or a device would block the open or never end.
+    const int fd = platform::detail::OpenRegularFile(path, OpenFlags(style));
     if (fd < 0) {
         Report(info, path, errno);
         return HFILE_ERROR;

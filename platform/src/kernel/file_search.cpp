@@ -84,6 +84,9 @@ bool Describe(const std::string& folder, const char* name, WIN32_FIND_DATAA& dat
     DWORD attributes = 0;
     if (S_ISDIR(status.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ||
+        S_ISSOCK(status.st_mode))
+        attributes |= FILE_ATTRIBUTE_DEVICE;
     if ((status.st_mode & S_IWUSR) == 0)
         attributes |= FILE_ATTRIBUTE_READONLY;
     if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/paths.h"
+#include "regular_file.h"
 
 namespace platform::detail {
 namespace {
@@ -68,12 +69,10 @@ bool IsBlank(std::string_view line) {
 
 bool IniDocument::Load(const std::string& path) {
     m_Lines.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(path.c_str(), bytes))
         return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    const std::string text = content.str();
+    const std::string text(bytes.begin(), bytes.end());
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

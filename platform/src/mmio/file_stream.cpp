@@ -1,5 +1,5 @@
-// Disk-file streams for mmioOpen: positioned reads and writes on a POSIX descriptor, open errors mapped to
-// the multimedia I/O error codes.
+// Disk-file streams for mmioOpen: positioned reads and writes on a POSIX descriptor of a regular file, open
+// errors mapped to the multimedia I/O error codes.
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../kernel/regular_file.h"
 #include "mmio_stream.h"
 #include "platform/mmio.h"
 
@@ -86,7 +87,7 @@ MMRESULT OpenErrorCode(int error, const char* path) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
+    case EISDIR: // a folder
         return MMIOERR_ACCESSDENIED;
     case ETXTBSY:
     case EBUSY:
@@ -102,7 +103,7 @@ MMRESULT OpenErrorCode(int error, const char* path) {
 }
 
 int OpenFlags(DWORD flags) {
-    int result = O_CLOEXEC;
+    int result = 0;
     switch (flags & (MMIO_WRITE | MMIO_READWRITE)) {
     case MMIO_READ:
         result |= O_RDONLY;
@@ -137,18 +138,10 @@ HMMIO mmioOpenA(const char* path, LPMMIOINFO info, DWORD flags) {
     if (!path || openFlags < 0)
         return fail(MMIOERR_CANNOTOPEN);
 
-    int descriptor;
-    do
-        descriptor = ::open(path, openFlags, 0666);
-    while (descriptor < 0 && errno == EINTR);
+    // A folder, a FIFO or a device is no stream of a file's bytes.
+    const int descriptor = platform::detail::OpenRegularFile(path, openFlags);
     if (descriptor < 0)
         return fail(OpenErrorCode(errno, path));
-
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(descriptor);
-        return fail(MMIOERR_ACCESSDENIED); // a folder opened for reading is not a stream
-    }
     try {
         return new MmioStream{std::make_unique<FileBackend>(descriptor)};
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,8 @@
 // LoadBitmap and LoadImage: bitmaps from resources or BMP files, as device bitmaps or DIB sections.
 #include <cstring>
-#include <fstream>
 
 #include "../gdi/blit.h"
+#include "../kernel/regular_file.h"
 #include "bmp_reader.h"
 #include "platform/window.h"
 
@@ -10,19 +10,6 @@ using namespace platform::gdi;
 using namespace platform::resource;
 
 namespace {
-
-// The whole file in one read (a skin picture is a megabyte or more).
-bool ReadFile(const char* path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || !file.seekg(0))
-        return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    return file.gcount() == size;
-}
 
 bool DecodeResource(HINSTANCE instance, LPCSTR name, DecodedBitmap& bitmap) {
     HRSRC resource = FindResourceA(instance, name, RT_BITMAP);
@@ -110,7 +97,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
     DecodedBitmap decoded;
     if (flags & LR_LOADFROMFILE) {
         std::vector<std::uint8_t> bytes;
-        if (IS_INTRESOURCE(name) || !ReadFile(name, bytes) ||
+        if (IS_INTRESOURCE(name) || !platform::detail::ReadRegularFile(name, bytes) ||
             !DecodeBmpFile(bytes.data(), bytes.size(), decoded))
             return nullptr;
     } else if (!DecodeResource(instance, name, decoded)) {
