@@ -3,6 +3,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/scratch_folder.h"
 #include "editor_rig.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -21,9 +22,9 @@ void Put(std::ofstream& out, unsigned value, int bytes) {
         out.put(char(value >> (8 * i)));
 }
 
-// A short 44100 Hz mono 16-bit PCM file.
-fs::path WriteDropWave() {
-    const fs::path path = fs::temp_directory_path() / "drum_editor_drop.wav";
+// A short 44100 Hz mono 16-bit PCM file in the folder.
+fs::path WriteDropWave(const fs::path& folder) {
+    const fs::path path = folder / "drop.wav";
     const unsigned samples = 2000;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -119,7 +120,8 @@ TEST_F(CommandTest, AboutShowsItsDialogAndClearEmptiesThePattern) {
 // The row under the point of a drop in the name list or the grid gets the file; a drop elsewhere does
 // nothing. The 24-pixel rows of the test skin put row r at top + 24 r.
 TEST_F(CommandTest, ADroppedFileGoesToTheSplitOfItsRow) {
-    const fs::path wave = WriteDropWave();
+    const testsupport::ScratchFolder folder("drum_editor_drop");
+    const fs::path wave = WriteDropWave(folder.Path());
     const RECT names = LayoutRect("trackNameWnd");
     const RECT grid = LayoutRect("editWnd");
     struct Case {

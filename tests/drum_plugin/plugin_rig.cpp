@@ -14,6 +14,8 @@
 #include "content/Synthesis.h"
 #include "content/WaveBytes.h"
 
+#include "../support/scratch_folder.h"
+
 namespace drumrig {
 namespace fs = std::filesystem;
 
@@ -82,9 +84,7 @@ void WriteSkinLayout(const fs::path& path) {
     section("editWnd", kEditArea);
 }
 
-fs::path MakeFixture() {
-    char pattern[] = "/tmp/drum_plugin_XXXXXX";
-    const fs::path root = ::mkdtemp(pattern);
+void MakeFixture(const fs::path& root) {
     fs::copy_file(TAMBORO_MODULE_PATH, root / "Tamboro.Syn");
     fs::create_directories(root / "init");
     WriteSkinLayout(root / "init" / "tmsurface.ini");
@@ -102,7 +102,6 @@ fs::path MakeFixture() {
     WriteWave(root / "drop.wav", drop);
     fs::create_directories(root / "config");
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    return root;
 }
 
 } // namespace
@@ -114,8 +113,12 @@ const std::vector<DefaultNote>& DefaultPattern() {
 }
 
 const fs::path& FixtureFolder() {
-    static const fs::path folder = MakeFixture();
-    return folder;
+    // Removed when the process ends, after every test has closed the module.
+    static const struct Fixture {
+        testsupport::ScratchFolder folder{"drum_plugin"};
+        Fixture() { MakeFixture(folder.Path()); }
+    } fixture;
+    return fixture.folder.Path();
 }
 
 void WriteWave(const fs::path& path, const std::vector<short>& samples) {
