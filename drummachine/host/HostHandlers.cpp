@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "DivoDavuza/MixTrack.h"
@@ -35,11 +36,17 @@ struct InstanceSnapshot {
 
 void TakeSnapshot(PluginInstance& source, InstanceSnapshot& snapshot) {
     SetupState& setup = source.setup;
+    DivoDavuza* engine = source.controller.Engine();
+    // The source may be rendering on the host's audio thread, which writes its tempo, the splits' held notes
+    // and the tracks: all of it is read under its engine lock (taken before the sequencer lock, as always).
+    std::optional<DivoDavuza::LockScope> engineLock;
+    if (engine != nullptr)
+        engineLock.emplace(*engine);
     std::copy(std::begin(setup.splits), std::end(setup.splits), snapshot.splits.begin());
     snapshot.info = setup.info;
     std::memcpy(snapshot.setupPath, setup.setupPath, MAX_PATH);
     std::memcpy(snapshot.setupName, setup.setupName, MAX_PATH);
-    if (DivoDavuza* engine = source.controller.Engine())
+    if (engine != nullptr)
         engine->SaveTracks(snapshot.tracks.data());
     PatternSequencer& sequencer = setup.sequencer;
     if (sequencer.lock == nullptr)
