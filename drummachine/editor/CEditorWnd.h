@@ -1,7 +1,7 @@
-// The drum machine's single editor window: created hidden at the first open, bound to one instance at a
-// time by the host's show request, and told by the host's render, start and stop requests where the play
-// cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart, OnHostStop), which run
-// on the host's thread, write only atomics and post one message to the window's thread.
+// The drum machine's single editor window: created hidden at an open or show that finds none, bound to one
+// instance at a time by the host's show request, and told by the host's render, start and stop requests where
+// the play cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart, OnHostStop),
+// which run on the host's thread, write only atomics and post one message to the window's thread.
 #pragma once
 
 #include <atomic>

@@ -148,6 +148,17 @@ std::unique_ptr<HostRecord> MakeRecord(DWORD hostId) {
     return record;
 }
 
+HWND MakeHostWindow() {
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = DefWindowProcA;
+    hostClass.lpszClassName = "DrumTestHostView";
+    RegisterClassA(&hostClass); // registered once; later calls fail harmlessly
+    const HWND window = CreateWindowExA(0, "DrumTestHostView", "view", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                        nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(window, nullptr);
+    return window;
+}
+
 std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG position, int frames,
                                 LONG* answers) {
     std::vector<short> left(static_cast<std::size_t>(frames));

@@ -54,6 +54,9 @@ inline SetupState& StateOf(const HostRecord& record) {
     return *static_cast<SetupState*>(record.lpInstance);
 }
 
+// A top-level window of the host's own, as a host gives each instance's view; the caller destroys it.
+HWND MakeHostWindow();
+
 // Renders one block of both channels at position (frames); the answers of the two requests go to answers.
 std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG position, int frames,
                                 LONG* answers = nullptr);

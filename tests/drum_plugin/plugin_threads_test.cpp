@@ -1,5 +1,5 @@
 // The export driven from a host's two threads: renders on an audio thread while the main thread opens
-// copies of the rendering instance. Meant for the ThreadSanitizer build.
+// copies of the rendering instance and replaces a lost editor window. Meant for the ThreadSanitizer build.
 #include <atomic>
 #include <thread>
 
@@ -70,6 +70,27 @@ TEST_F(DrumHostThreadsTest, CopiesOpenWhileTheirSourceRenders) {
         }
     }
     plugin.Call(SYNOP_CLOSE_INSTANCE, source.get());
+}
+
+TEST_F(DrumHostThreadsTest, AnEditorLostWithItsHostWindowIsReplacedWhileAnotherInstanceRenders) {
+    auto viewed = MakeRecord();
+    viewed->hwndHost = MakeHostWindow();
+    ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, viewed.get()), 1); // the editor goes into its host window
+    auto playing = OpenPlaying();
+    auto next = MakeRecord();
+    next->hwndHost = MakeHostWindow();
+    {
+        AudioThread audio(plugin, *playing);
+        audio.WaitForBlocks(4);
+        DestroyWindow(viewed->hwndHost);
+        EXPECT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, next.get()), 1);
+        audio.WaitForBlocks(8);
+    }
+    EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, next.get()), 1);
+    EXPECT_TRUE(IsWindow(next->hwndEditor));
+    for (HostRecord* record : {viewed.get(), playing.get(), next.get()})
+        plugin.Call(SYNOP_CLOSE_INSTANCE, record);
+    DestroyWindow(next->hwndHost);
 }
 
 } // namespace
