@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DivoDavuza/EnginePaths.h"
 #include "drummachine/app/CPulsatronApp.h"
@@ -140,6 +141,11 @@ void CInstanceController::SaveDrumKit() {
     engine_->SaveSetupFile(path.c_str());
     CPulsatronApp* app = CPulsatronApp::Current();
     app->ScanSetups(app->SetupsFolder().c_str());
+    // The rescan may have moved the entries: the instance's entry is the kit it was just saved as.
+    const std::vector<std::string>& list = app->SetupList();
+    const auto saved = std::find(list.begin(), list.end(), path);
+    if (saved != list.end())
+        engine_->setup->info.setupListIndex = LONG(saved - list.begin());
     if (CEditorWnd* editor = app->GetEditorWnd())
         editor->FillDrumSetsList();
 }

@@ -37,51 +37,29 @@ void PutVariableLength(std::vector<unsigned char>& out, unsigned value) {
         out.push_back(static_cast<unsigned char>(groups[n] | (n > 0 ? 0x80 : 0)));
 }
 
-// A format-0 file at 384 ticks per quarter note: each note 48 ticks long, channel 1, velocity 100; plus one
-// note past the fourth bar and one outside the key range, which the import leaves out.
+// The default pattern, channel 1; plus one note past the fourth bar and one outside the key range, which the
+// import leaves out.
 void WriteDefaultMidi(const fs::path& path) {
-    struct Event {
-        unsigned tick;
-        unsigned char status, key, velocity;
-    };
-    std::vector<Event> events;
-    auto add = [&](int tick, int key) {
-        events.push_back({unsigned(tick), 0x90, static_cast<unsigned char>(key), 100});
-        events.push_back({unsigned(tick + 48), 0x80, static_cast<unsigned char>(key), 0});
-    };
-    for (const DefaultNote& note : DefaultPattern())
-        add(note.tick, note.key);
-    add(6400, 36);
-    add(768, 70);
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.tick < b.tick; });
-    std::vector<unsigned char> track;
-    unsigned last = 0;
-    for (const Event& e : events) {
-        PutVariableLength(track, e.tick - last);
-        last = e.tick;
-        track.insert(track.end(), {e.status, e.key, e.velocity});
-    }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    std::vector<unsigned char> file{'M', 'T', 'h', 'd'};
-    PutBigEndian(file, 6, 4);
-    PutBigEndian(file, 0, 2);
-    PutBigEndian(file, 1, 2);
-    PutBigEndian(file, 384, 2);
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    PutBigEndian(file, unsigned(track.size()), 4);
-    file.insert(file.end(), track.begin(), track.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    std::vector<DefaultNote> notes = DefaultPattern();
+    notes.push_back({6400, 36});
+    notes.push_back({768, 70});
+    WriteMidiFile(path, notes, 0);
 }
 
 void WriteSkinLayout(const fs::path& path) {
     std::ofstream out(path);
+    auto key = [&](const char* name, const RECT& r) {
+        out << name << "=" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "\n";
+    };
     auto section = [&](const char* name, const RECT& r) {
-        out << "[" << name << "]\nbbox=" << r.left << "," << r.top << "," << r.right << "," << r.bottom
-            << "\n";
+        out << "[" << name << "]\n";
+        key("bbox", r);
     };
     section("trackNameWnd", kNameList);
     section("editWnd", kEditArea);
+    section("optionSwitch", kOptionSwitch);
+    section("drumSets", kDrumSets);
+    key("openR", kDrumSets);
 }
 
 void MakeFixture(const fs::path& root) {
@@ -110,6 +88,38 @@ const std::vector<DefaultNote>& DefaultPattern() {
     static const std::vector<DefaultNote> notes{{0, 36},    {384, 38},  {768, 36},  {1152, 38},
                                                 {1536, 42}, {3072, 36}, {4608, 40}, {6000, 44}};
     return notes;
+}
+
+void WriteMidiFile(const fs::path& path, const std::vector<DefaultNote>& notes, int channel) {
+    struct Event {
+        unsigned tick;
+        unsigned char status, key, velocity;
+    };
+    std::vector<Event> events;
+    for (const DefaultNote& note : notes) {
+        const auto key = static_cast<unsigned char>(note.key);
+        events.push_back({unsigned(note.tick), static_cast<unsigned char>(0x90 | channel), key, 100});
+        events.push_back({unsigned(note.tick + 48), static_cast<unsigned char>(0x80 | channel), key, 0});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    std::vector<unsigned char> track;
+    unsigned last = 0;
+    for (const Event& e : events) {
+        PutVariableLength(track, e.tick - last);
+        last = e.tick;
+        track.insert(track.end(), {e.status, e.key, e.velocity});
+    }
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<unsigned char> file{'M', 'T', 'h', 'd'};
+    PutBigEndian(file, 6, 4);
+    PutBigEndian(file, 0, 2);
+    PutBigEndian(file, 1, 2);
+    PutBigEndian(file, 384, 2);
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    PutBigEndian(file, unsigned(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
 }
 
 const fs::path& FixtureFolder() {
