@@ -112,7 +112,7 @@ int CPulsatronApp::ExitInstance() {
     WritePaths();
     if (editor_) {
         editor_->DestroyWindow();
-        editor_.reset();
+        ReplaceEditor(nullptr);
     }
     UnregisterClassA("TamboroWnd", module_);
     if (directDraw_ != nullptr) {

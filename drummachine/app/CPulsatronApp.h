@@ -3,6 +3,7 @@
 // files) and the host request handlers. Made when the library loads, gone when it unloads.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "protocol/HostProtocol.h"
 
 class CEditorWnd;
+class CInstanceController;
 struct PluginInstance;
 
 inline constexpr int kAppCursorCount = 8;
@@ -77,7 +79,14 @@ class CPulsatronApp {
     // The block behind a record's lpInstance when it is one this library opened and has not closed.
     PluginInstance* LiveInstance(const HostRecord* record);
     void ForgetInstance(PluginInstance* block);
-    LONG CreateEditorWindow(HostRecord* record, PluginInstance* block, LONG provisional);
+    // The editor window lives: a window goes when its host window is destroyed.
+    bool HasEditorWindow() const;
+    // Makes the editor window, under the record's host window, when there is none (or only a lost one).
+    LONG CreateEditorWindow(HostRecord* record, CInstanceController* controller, LONG provisional);
+    // Puts window in place of the editor window; the one before goes once no host hook uses it any more.
+    void ReplaceEditor(std::unique_ptr<CEditorWnd> window);
+    // Runs hook with the editor window, when there is one; from whichever thread the host calls on.
+    template <typename Hook> void RunEditorHook(Hook hook);
     // A zeroed block recorded in lpInstance and among the live ones, its engine opened (answer).
     PluginInstance* NewInstance(HostRecord* record, LONG& answer);
     PluginInstance* OpenCopy(HostRecord* record, PluginInstance* source, LONG& answer);
@@ -93,6 +102,9 @@ class CPulsatronApp {
     std::vector<std::string> setupList_;
     IDirectDraw4* directDraw_ = nullptr;
     std::unique_ptr<CEditorWnd> editor_;
+    // The editor window as the host hooks (render, start, stop) see it, and how many of them are using it.
+    std::atomic<CEditorWnd*> hookedEditor_{nullptr};
+    std::atomic<int> hooksRunning_{0};
     std::mutex liveMutex_;
     std::unordered_set<PluginInstance*> live_;
 };

@@ -1,8 +1,8 @@
-// The drum machine's single editor window: created hidden at the first open, bound to one instance at a
-// time by the host's show request, and told by the host's render, start and stop requests where the play
-// cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart, OnHostStop,
-// DropFileAt), which run on the host's thread, read the binding as published for them, write only atomics and
-// post their window work to the window's thread.
+// The drum machine's single editor window: created hidden at an open or show that finds none, bound to one
+// instance at a time by the host's show request, and told by the host's render, start and stop requests
+// where the play cursor stands. Window thread, except the host hooks (UpdatePlayCursor, OnHostStart,
+// OnHostStop, DropFileAt), which run on the host's thread, read the binding as published for them, write
+// only atomics and post their window work to the window's thread.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "DivoDavuza/MixTrack.h"
@@ -35,11 +36,17 @@ struct InstanceSnapshot {
 
 void TakeSnapshot(PluginInstance& source, InstanceSnapshot& snapshot) {
     SetupState& setup = source.setup;
+    DivoDavuza* engine = source.controller.Engine();
+    // The source may be rendering on the host's audio thread, which writes its tempo, the splits' held notes
+    // and the tracks: all of it is read under its engine lock (taken before the sequencer lock, as always).
+    std::optional<DivoDavuza::LockScope> engineLock;
+    if (engine != nullptr)
+        engineLock.emplace(*engine);
     std::copy(std::begin(setup.splits), std::end(setup.splits), snapshot.splits.begin());
     snapshot.info = setup.info;
     std::memcpy(snapshot.setupPath, setup.setupPath, MAX_PATH);
     std::memcpy(snapshot.setupName, setup.setupName, MAX_PATH);
-    if (DivoDavuza* engine = source.controller.Engine())
+    if (engine != nullptr)
         engine->SaveTracks(snapshot.tracks.data());
     PatternSequencer& sequencer = setup.sequencer;
     if (sequencer.lock == nullptr)
@@ -188,23 +195,44 @@ LONG CPulsatronApp::OnOpenInstance(HostRecord* record) {
         return 0; // names no instance of this library: nothing to copy
     PluginInstance* block = source != nullptr ? OpenCopy(record, source, answer) : OpenFresh(record, answer);
     if (block == nullptr)
-        return editor_ ? 1 : 0;
-    const LONG window = CreateEditorWindow(record, block, answer);
+        return HasEditorWindow() ? 1 : 0;
+    const LONG window = CreateEditorWindow(record, &block->controller, answer);
     // An instance whose engine could not be set up is open (the host closes it) but never answers 1.
     return answer ? window : 0;
 }
 
-LONG CPulsatronApp::CreateEditorWindow(HostRecord* record, PluginInstance* block, LONG provisional) {
-    if (editor_)
+bool CPulsatronApp::HasEditorWindow() const {
+    return editor_ && ::IsWindow(editor_->GetSafeHwnd());
+}
+
+LONG CPulsatronApp::CreateEditorWindow(HostRecord* record, CInstanceController* controller,
+                                       LONG provisional) {
+    if (HasEditorWindow())
         return 1;
-    std::unique_ptr<CEditorWnd> window(
-        new (std::nothrow) CEditorWnd(&block->controller, nullptr, record->hwndHost, directDraw_));
+    ReplaceEditor(nullptr); // the object of a window lost with its host window goes first
+    std::unique_ptr<CEditorWnd> window(new (std::nothrow)
+                                           CEditorWnd(controller, nullptr, record->hwndHost, directDraw_));
     if (!window)
         return provisional;
     if (!window->Create())
         return 0; // the next open tries again
-    editor_ = std::move(window);
+    ReplaceEditor(std::move(window));
     return 1;
+}
+
+void CPulsatronApp::ReplaceEditor(std::unique_ptr<CEditorWnd> window) {
+    hookedEditor_ = window.get();
+    // A render on the host's audio thread may still be in a hook of the window before.
+    while (hooksRunning_.load() != 0)
+        Sleep(0);
+    editor_ = std::move(window);
+}
+
+template <typename Hook> void CPulsatronApp::RunEditorHook(Hook hook) {
+    ++hooksRunning_;
+    if (CEditorWnd* editor = hookedEditor_.load())
+        hook(*editor);
+    --hooksRunning_;
 }
 
 LONG CPulsatronApp::OnCloseInstance(HostRecord* record) {
@@ -234,7 +262,9 @@ LONG CPulsatronApp::OnCloseInstance(HostRecord* record) {
 
 LONG CPulsatronApp::OnShowEditor(HostRecord* record) {
     PluginInstance* block = LiveInstance(record);
-    if (block == nullptr || !editor_)
+    if (block == nullptr)
+        return 0;
+    if (!HasEditorWindow() && CreateEditorWindow(record, &block->controller, 0) == 0)
         return 0;
     while (!editor_->IsCreated())
         Sleep(0);
@@ -280,8 +310,7 @@ LONG CPulsatronApp::OnRender(HostRecord* record) {
     PluginInstance* block = LiveInstance(record);
     if (block == nullptr)
         return 0;
-    if (editor_)
-        editor_->UpdatePlayCursor(&block->setup);
+    RunEditorHook([block](CEditorWnd& editor) { editor.UpdatePlayCursor(&block->setup); });
     return block->controller.Render(record) != 0 ? 1 : 0;
 }
 
@@ -289,8 +318,7 @@ LONG CPulsatronApp::OnStart(HostRecord* record) {
     PluginInstance* block = LiveInstance(record);
     if (block == nullptr)
         return 0;
-    if (editor_)
-        editor_->OnHostStart(&block->setup);
+    RunEditorHook([block](CEditorWnd& editor) { editor.OnHostStart(&block->setup); });
     return block->controller.StartFromHost(record);
 }
 
@@ -298,13 +326,12 @@ LONG CPulsatronApp::OnStop(HostRecord* record) {
     PluginInstance* block = LiveInstance(record);
     if (block == nullptr)
         return 0;
-    if (editor_)
-        editor_->OnHostStop(&block->setup);
+    RunEditorHook([block](CEditorWnd& editor) { editor.OnHostStop(&block->setup); });
     return block->controller.StopFromHost(record);
 }
 
 LONG CPulsatronApp::OnDropFile(HostRecord* record) {
-    if (!editor_ || record == nullptr)
+    if (!HasEditorWindow() || record == nullptr)
         return 0;
     // A path without its terminator within the field would be read past the record.
     if (::strnlen(record->szDropFile, sizeof record->szDropFile) == sizeof record->szDropFile)

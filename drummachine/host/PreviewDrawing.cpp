@@ -14,6 +14,9 @@
 namespace {
 
 constexpr COLORREF kBarColour = RGB(50, 100, 150);
+// Areas and song positions may reach the 32-bit limits, which puts bars far beyond any device context: pixel
+// positions are worked out in 64 bits and cut to this distance before they reach the drawing calls.
+constexpr int64_t kFarPixel = int64_t(1) << 29;
 
 struct TickMapping {
     int64_t startTick;
@@ -39,8 +42,23 @@ bool MapTicks(const HostRecord& record, WORD ticksPerBeat, TickMapping& map) {
     map.startTick = int64_t(area.startSample * ticksPerSample);
     map.endTick = int64_t(area.endSample * ticksPerSample);
     map.ticksPerPixel = float(map.endTick - map.startTick) / float(area.width);
-    map.rowHeight = float(area.height - 6) * 0.0625f;
+    map.rowHeight = float(int64_t(area.height) - 6) * 0.0625f;
     return map.ticksPerPixel > 0.0f;
+}
+
+// A pixel distance truncated toward zero, as a conversion to int would, but never beyond kFarPixel.
+int64_t Pixels(float distance) {
+    return distance >= float(kFarPixel)    ? kFarPixel
+           : distance <= -float(kFarPixel) ? -kFarPixel
+                                           : int64_t(distance);
+}
+
+// A bar 2 pixels high from x to x + width at y; what lies beyond kFarPixel is left out.
+void FillBar(CDC& dc, int64_t x, int64_t y, int64_t width) {
+    const int64_t left = std::clamp(x, -kFarPixel, kFarPixel);
+    const int64_t right = std::clamp(x + width, -kFarPixel, kFarPixel);
+    if (right > left && y > -kFarPixel && y < kFarPixel)
+        dc.FillSolidRect(int(left), int(y), int(right - left), 2, kBarColour);
 }
 
 void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, const TickMapping& map,
@@ -48,7 +66,7 @@ void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, 
     const PreviewArea& area = record.preview;
     const float p = map.ticksPerPixel;
     for (int row = 0; row < kPatternRows; ++row) {
-        const int y = area.y + 3 + int(float(row) * map.rowHeight);
+        const int64_t y = int64_t(area.y) + 3 + Pixels(float(row) * map.rowHeight);
         const auto& notes = model.GetRow(row);
         std::size_t i = 0;
         while (i < notes.size() && notes[i]->end < s)
@@ -56,9 +74,9 @@ void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, 
         for (; i < notes.size() && notes[i]->start <= e; ++i) {
             const int64_t start = notes[i]->start;
             const int64_t end = notes[i]->end;
-            const int x = area.x + int(float(std::max<int64_t>(0, start - s) + t - map.startTick) / p);
-            const int w = std::max(1, int(float(std::min(end, e) - std::max(start, s)) / p));
-            dc.FillSolidRect(x, y, w, 2, kBarColour);
+            const int64_t x = area.x + Pixels(float(std::max<int64_t>(0, start - s) + t - map.startTick) / p);
+            const int64_t w = std::max<int64_t>(1, Pixels(float(std::min(end, e) - std::max(start, s)) / p));
+            FillBar(dc, x, y, w);
         }
     }
 }

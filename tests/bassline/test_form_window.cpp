@@ -2,6 +2,7 @@
 // closed as the host asks, destroyed with the last instance; and the pattern file commands with their
 // dialogs.
 #include "HostRecords.h"
+#include "ScratchFolder.h"
 #include "bassline/BasslinePlugin.h"
 #include "bassline/SynthStateBlock.h"
 #include "platform/dialogs.h"
@@ -112,10 +113,6 @@ class PatternCommands : public FormWindow {
   protected:
     void SetUp() override {
         FormWindow::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("lumeth-commands-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder);
         platform::SetFileDialogHandler([this](const platform::FileDialogRequest& request) {
             requests.push_back(request);
             return platform::FileDialogAnswer{!answer.empty(), answer, 0};
@@ -128,13 +125,10 @@ class PatternCommands : public FormWindow {
         plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
         RecordedCallbacks().clear();
     }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        FormWindow::TearDown();
-    }
     TSynthState& State() { return static_cast<TSynthStateBlock*>(record->lpInstance)->Edited(); }
 
-    std::filesystem::path folder;
+    testsupport::ScratchFolder scratch{"lumeth-commands"};
+    const std::filesystem::path& folder = scratch.Path();
     std::string answer;
     std::vector<platform::FileDialogRequest> requests;
     std::vector<platform::MessageBoxRequest> boxes;

@@ -1,6 +1,7 @@
 // Built-in patterns and the Random command, and pattern files (*.pat) written by hand here, loaded, rejected
 // and saved.
 #include "PatternFileCases.h"
+#include "ScratchFolder.h"
 #include "bassline/BuiltinPatterns.h"
 #include "bassline/FormMirvelSynth.h"
 #include "bassline/PatternFile.h"
@@ -96,14 +97,9 @@ TEST_F(RandomCommand, CopiesTheChosenPatternIntoStepsOneToSixteen) {
 class PatternFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("lumeth-patterns-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
         ResetEngine(state);
         state.gates.fill(0);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (folder / name).string();
@@ -117,7 +113,8 @@ class PatternFiles : public ::testing::Test {
         return text.str();
     }
 
-    std::filesystem::path folder;
+    testsupport::ScratchFolder scratch{"lumeth-patterns"};
+    const std::filesystem::path& folder = scratch.Path();
     TSynthState state;
 };
 

@@ -1,6 +1,8 @@
 // The about box and the folder routines of its unit.
 #include "FormFixture.h"
 
+#include "ScratchFolder.h"
+
 #include "bassline/About.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -48,7 +50,8 @@ TEST(AboutBox, ShowsItsTextsAndEndsWithOkOnClose) {
 }
 
 TEST(FolderRoutines, FindFoldersByListingTheirParent) {
-    const std::filesystem::path base = std::filesystem::temp_directory_path() / "lumeth-about-folders";
+    const testsupport::ScratchFolder scratch("lumeth-about-folders");
+    const std::filesystem::path& base = scratch.Path();
     std::filesystem::create_directories(base / "Inner");
     std::ofstream(base / "file.txt") << "x";
     struct Case {
@@ -67,7 +70,6 @@ TEST(FolderRoutines, FindFoldersByListingTheirParent) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FolderExists(c.path), c.exists) << c.what;
-    std::filesystem::remove_all(base);
 
     std::string path = "abc";
     AddTrailingBackslash(path);

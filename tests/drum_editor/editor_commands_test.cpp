@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ScratchFolder.h"
 #include "editor_rig.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -22,9 +23,9 @@ void Put(std::ofstream& out, unsigned value, int bytes) {
         out.put(char(value >> (8 * i)));
 }
 
-// A short 44100 Hz mono 16-bit PCM file.
-fs::path WriteDropWave() {
-    const fs::path path = TempFile("drop.wav");
+// A short 44100 Hz mono 16-bit PCM file in the folder.
+fs::path WriteDropWave(const fs::path& folder) {
+    const fs::path path = folder / "drop.wav";
     const unsigned samples = 2000;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -160,7 +161,8 @@ TEST_F(CommandTest, ARhythmExportedAndImportedAgainIsShown) {
 // The row under the point of a drop in the name list or the grid gets the file; a drop elsewhere does
 // nothing. The 24-pixel rows of the test skin put row r at top + 24 r.
 TEST_F(CommandTest, ADroppedFileGoesToTheSplitOfItsRow) {
-    const fs::path wave = WriteDropWave();
+    const testsupport::ScratchFolder folder("drum_editor_drop");
+    const fs::path wave = WriteDropWave(folder.Path());
     const RECT names = LayoutRect("trackNameWnd");
     const RECT grid = LayoutRect("editWnd");
     struct Case {
@@ -222,7 +224,8 @@ TEST_F(CommandTest, HostHooksFromAnotherThreadReachTheWindowsThread) {
 // A drop comes on the host's thread while the window's thread paints: the file is loaded there, and what
 // the window shows of it is done on the window's thread (ThreadSanitizer build).
 TEST_F(CommandTest, AFileDroppedFromTheHostsThreadIsShownByTheWindowsThread) {
-    const fs::path wave = WriteDropWave();
+    const testsupport::ScratchFolder folder("drum_editor_drop");
+    const fs::path wave = WriteDropWave(folder.Path());
     const RECT names = LayoutRect("trackNameWnd");
     instance->Setup().info.modified = 0;
     std::atomic<bool> dropped{false};
@@ -236,7 +239,6 @@ TEST_F(CommandTest, AFileDroppedFromTheHostsThreadIsShownByTheWindowsThread) {
     }
     host.join();
     Screen();
-    fs::remove(wave);
     EXPECT_EQ(std::string(instance->Setup().splits[3].wavePath), wave.string());
     EXPECT_EQ(instance->Setup().info.modified, 1u);
     EXPECT_EQ(editor->SelectedSplit(), 0);

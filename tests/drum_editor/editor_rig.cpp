@@ -12,6 +12,8 @@
 #include "platform/resource.h"
 #include "platform/window.h"
 
+#include "ScratchFolder.h"
+
 namespace editorrig {
 namespace fs = std::filesystem;
 
@@ -136,9 +138,11 @@ void RegisterLabels(HMODULE module, LabelResources& labels) {
 }
 
 SkinFolder MakeSkinFolder(SIZE background) {
-    char pattern[] = "/tmp/drum_editor_XXXXXX";
+    // Removed when the process ends; the anchor module loaded from one stays loaded until then.
+    static std::vector<std::unique_ptr<testsupport::ScratchFolder>> made;
+    made.push_back(std::make_unique<testsupport::ScratchFolder>("drum_editor"));
     SkinFolder folder;
-    folder.root = ::mkdtemp(pattern);
+    folder.root = made.back()->Path();
     fs::copy_file(DRUM_EDITOR_ANCHOR_PATH, folder.root / "Tamboro.Syn");
     fs::create_directories(folder.root / "init");
     fs::create_directories(folder.root / "Tamboro");

@@ -25,6 +25,22 @@ class DrumPluginTest : public ::testing::Test {
         return record;
     }
     void Close(HostRecord& record) { EXPECT_EQ(plugin.Call(SYNOP_CLOSE_INSTANCE, &record), 1); }
+    // An instance opened in a host window of its own, as hosts give each instance's view.
+    std::unique_ptr<HostRecord> OpenInHostWindow(LONG* answer = nullptr) {
+        auto record = MakeRecord();
+        record->hwndHost = MakeHostWindow();
+        const LONG a = plugin.Call(SYNOP_OPEN_INSTANCE, record.get());
+        if (answer != nullptr)
+            *answer = a;
+        return record;
+    }
+    // The editor as a show of this record leaves it: shown, and owned by the record's host window.
+    void ExpectShownIn(HostRecord& record) {
+        ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, &record), 1);
+        ASSERT_TRUE(IsWindow(record.hwndEditor));
+        EXPECT_TRUE(IsWindowVisible(record.hwndEditor));
+        EXPECT_EQ(GetWindow(record.hwndEditor, GW_OWNER), record.hwndHost);
+    }
 };
 
 struct AnswerRow {
@@ -191,6 +207,35 @@ TEST_F(DrumPluginTest, ClosingTheShownInstanceLeavesTheEditorUsable) {
     auto second = Open();
     EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, second.get()), 1);
     Close(*second);
+}
+
+TEST_F(DrumPluginTest, AnEditorGoneWithItsHostWindowIsMadeAgainAtTheNextOpen) {
+    auto first = OpenInHostWindow();
+    ExpectShownIn(*first);
+    const HWND lost = first->hwndEditor;
+    DestroyWindow(first->hwndHost);
+    EXPECT_FALSE(IsWindow(lost)) << "the editor went with its host window";
+
+    LONG answer = 0;
+    auto second = OpenInHostWindow(&answer);
+    EXPECT_EQ(answer, 1) << "the new window's creation";
+    ExpectShownIn(*second);
+    EXPECT_EQ(plugin.Call(SYNOP_HIDE_EDITOR, second.get()), 1);
+    Close(*first);
+    Close(*second);
+    DestroyWindow(second->hwndHost);
+}
+
+TEST_F(DrumPluginTest, AnEditorGoneWithItsHostWindowIsMadeAgainAtTheNextShow) {
+    auto first = OpenInHostWindow();
+    auto second = OpenInHostWindow();
+    ExpectShownIn(*first);
+    DestroyWindow(first->hwndHost);
+    ExpectShownIn(*second);
+    EXPECT_EQ(StateOf(*second).splits[0].waveState, WAVE_STATE_LOADED) << "bound to the new window";
+    Close(*first);
+    Close(*second);
+    DestroyWindow(second->hwndHost);
 }
 
 } // namespace

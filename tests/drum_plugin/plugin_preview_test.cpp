@@ -1,5 +1,6 @@
 // The pattern thumbnail drawn into a host's memory DC: bars where the tick mapping puts them, nothing outside
 // the area, and nothing at all for degenerate requests.
+#include <climits>
 #include <cmath>
 
 #include "platform/gdi.h"
@@ -124,6 +125,41 @@ TEST_F(DrumPreviewTest, DegenerateRequestsDrawNothing) {
     EXPECT_EQ(plugin.Call(SYNOP_DRAW_PREVIEW, record.get()), 1);
     EXPECT_EQ(BarsInColumns(0, kCanvasWidth), 0);
     StateOf(*record).info.loopLength = kLoop;
+}
+
+TEST_F(DrumPreviewTest, AreasAtTheEndsOfTheIntegerRangeDrawOnlyWhereTheyLie) {
+    const LONG oneLoop = SampleOfTick(kLoop);
+    const POINT kick{100, 13}; // row 0 at the area's left edge, 3 pixels below its top
+    const POINT none{-1, -1};
+    struct Case {
+        const char* shows;
+        LONG x, y, width, height, endSample;
+        POINT bar; // the kick's bar on the canvas, or none: nothing on the canvas
+    } cases[] = {
+        {"the widest area", 100, 10, INT_MAX, 38, oneLoop, kick},
+        {"an area reaching up to the largest x", 100, 10, INT_MAX - 100, 38, oneLoop, kick},
+        {"the tallest area", 100, 10, 614, INT_MAX, oneLoop, kick},
+        {"the most negative height", 100, 10, 614, INT_MIN, oneLoop, kick},
+        {"the last sample the host can name", 100, 10, 614, 38, INT_MAX, kick},
+        {"an area at the largest x", INT_MAX - 300, 10, 614, 38, oneLoop, none},
+        {"an area at the largest y", 100, INT_MAX - 1, 614, 38, oneLoop, none},
+        {"an area from the smallest x", INT_MIN, 10, INT_MAX, 38, oneLoop, none},
+        {"an area from the smallest y", 100, INT_MIN, 614, INT_MAX, oneLoop, none},
+    };
+    for (const Case& c : cases) {
+        PatBlt(dc, 0, 0, kCanvasWidth, kCanvasHeight, BLACKNESS);
+        record->preview.x = c.x;
+        record->preview.y = c.y;
+        record->preview.width = c.width;
+        record->preview.height = c.height;
+        record->preview.startSample = 0;
+        record->preview.endSample = c.endSample;
+        EXPECT_EQ(plugin.Call(SYNOP_DRAW_PREVIEW, record.get()), 1) << c.shows;
+        if (c.bar.x < 0)
+            EXPECT_EQ(BarsInColumns(0, kCanvasWidth), 0) << c.shows;
+        else
+            EXPECT_TRUE(IsBar(c.bar.x, c.bar.y)) << c.shows;
+    }
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "content/Synthesis.h"
 #include "content/WaveBytes.h"
 
+#include "ScratchFolder.h"
+
 namespace drumrig {
 namespace fs = std::filesystem;
 
@@ -35,22 +37,70 @@ void PutVariableLength(std::vector<unsigned char>& out, unsigned value) {
         out.push_back(static_cast<unsigned char>(groups[n] | (n > 0 ? 0x80 : 0)));
 }
 
-// A format-0 file at 384 ticks per quarter note: each note 48 ticks long, channel 1, velocity 100; plus one
-// note past the fourth bar and one outside the key range, which the import leaves out.
+// The default pattern, channel 1; plus one note past the fourth bar and one outside the key range, which the
+// import leaves out.
 void WriteDefaultMidi(const fs::path& path) {
+    std::vector<DefaultNote> notes = DefaultPattern();
+    notes.push_back({6400, 36});
+    notes.push_back({768, 70});
+    WriteMidiFile(path, notes, 0);
+}
+
+void WriteSkinLayout(const fs::path& path) {
+    std::ofstream out(path);
+    auto key = [&](const char* name, const RECT& r) {
+        out << name << "=" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "\n";
+    };
+    auto section = [&](const char* name, const RECT& r) {
+        out << "[" << name << "]\n";
+        key("bbox", r);
+    };
+    section("trackNameWnd", kNameList);
+    section("editWnd", kEditArea);
+    section("optionSwitch", kOptionSwitch);
+    section("drumSets", kDrumSets);
+    key("openR", kDrumSets);
+}
+
+void MakeFixture(const fs::path& root) {
+    fs::copy_file(TAMBORO_MODULE_PATH, root / "Tamboro.Syn");
+    fs::create_directories(root / "init");
+    WriteSkinLayout(root / "init" / "tmsurface.ini");
+    const fs::path setups = root / "Tamboro";
+    const fs::path samples = setups / "Samples";
+    fs::create_directories(samples);
+    for (const content::DrumSound& sound : content::DrumSounds())
+        content::WriteFileBytes((samples / sound.fileName).string(),
+                                content::EncodeWave(content::Quantise(sound.make())));
+    content::WriteDrumKits(setups.string() + "/", samples.string() + "/");
+    WriteDefaultMidi(setups / "default.mid");
+    std::vector<short> drop(22050);
+    for (std::size_t i = 0; i < drop.size(); ++i)
+        drop[i] = static_cast<short>((i % 100) < 50 ? 12000 : -12000);
+    WriteWave(root / "drop.wav", drop);
+    fs::create_directories(root / "config");
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+}
+
+} // namespace
+
+const std::vector<DefaultNote>& DefaultPattern() {
+    static const std::vector<DefaultNote> notes{{0, 36},    {384, 38},  {768, 36},  {1152, 38},
+                                                {1536, 42}, {3072, 36}, {4608, 40}, {6000, 44}};
+    return notes;
+}
+
+void WriteMidiFile(const fs::path& path, const std::vector<DefaultNote>& notes, int channel) {
     struct Event {
         unsigned tick;
         unsigned char status, key, velocity;
     };
     std::vector<Event> events;
-    auto add = [&](int tick, int key) {
-        events.push_back({unsigned(tick), 0x90, static_cast<unsigned char>(key), 100});
-        events.push_back({unsigned(tick + 48), 0x80, static_cast<unsigned char>(key), 0});
-    };
-    for (const DefaultNote& note : DefaultPattern())
-        add(note.tick, note.key);
-    add(6400, 36);
-    add(768, 70);
+    for (const DefaultNote& note : notes) {
+        const auto key = static_cast<unsigned char>(note.key);
+        events.push_back({unsigned(note.tick), static_cast<unsigned char>(0x90 | channel), key, 100});
+        events.push_back({unsigned(note.tick + 48), static_cast<unsigned char>(0x80 | channel), key, 0});
+    }
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.tick < b.tick; });
     std::vector<unsigned char> track;
@@ -72,50 +122,13 @@ void WriteDefaultMidi(const fs::path& path) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
 }
 
-void WriteSkinLayout(const fs::path& path) {
-    std::ofstream out(path);
-    auto section = [&](const char* name, const RECT& r) {
-        out << "[" << name << "]\nbbox=" << r.left << "," << r.top << "," << r.right << "," << r.bottom
-            << "\n";
-    };
-    section("trackNameWnd", kNameList);
-    section("editWnd", kEditArea);
-}
-
-fs::path MakeFixture() {
-    char pattern[] = "/tmp/drum_plugin_XXXXXX";
-    const fs::path root = ::mkdtemp(pattern);
-    fs::copy_file(TAMBORO_MODULE_PATH, root / "Tamboro.Syn");
-    fs::create_directories(root / "init");
-    WriteSkinLayout(root / "init" / "tmsurface.ini");
-    const fs::path setups = root / "Tamboro";
-    const fs::path samples = setups / "Samples";
-    fs::create_directories(samples);
-    for (const content::DrumSound& sound : content::DrumSounds())
-        content::WriteFileBytes((samples / sound.fileName).string(),
-                                content::EncodeWave(content::Quantise(sound.make())));
-    content::WriteDrumKits(setups.string() + "/", samples.string() + "/");
-    WriteDefaultMidi(setups / "default.mid");
-    std::vector<short> drop(22050);
-    for (std::size_t i = 0; i < drop.size(); ++i)
-        drop[i] = static_cast<short>((i % 100) < 50 ? 12000 : -12000);
-    WriteWave(root / "drop.wav", drop);
-    fs::create_directories(root / "config");
-    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    return root;
-}
-
-} // namespace
-
-const std::vector<DefaultNote>& DefaultPattern() {
-    static const std::vector<DefaultNote> notes{{0, 36},    {384, 38},  {768, 36},  {1152, 38},
-                                                {1536, 42}, {3072, 36}, {4608, 40}, {6000, 44}};
-    return notes;
-}
-
 const fs::path& FixtureFolder() {
-    static const fs::path folder = MakeFixture();
-    return folder;
+    // Removed when the process ends, after every test has closed the module.
+    static const struct Fixture {
+        testsupport::ScratchFolder folder{"drum_plugin"};
+        Fixture() { MakeFixture(folder.Path()); }
+    } fixture;
+    return fixture.folder.Path();
 }
 
 void WriteWave(const fs::path& path, const std::vector<short>& samples) {
@@ -143,6 +156,17 @@ std::unique_ptr<HostRecord> MakeRecord(DWORD hostId) {
     record->wfFormat = PCMWAVEFORMAT{{1, 1, 44100, 88200, 2}, 16};
     record->fTempo = 120.0f;
     return record;
+}
+
+HWND MakeHostWindow() {
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = DefWindowProcA;
+    hostClass.lpszClassName = "DrumTestHostView";
+    RegisterClassA(&hostClass); // registered once; later calls fail harmlessly
+    const HWND window = CreateWindowExA(0, "DrumTestHostView", "view", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                        nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(window, nullptr);
+    return window;
 }
 
 std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG position, int frames,

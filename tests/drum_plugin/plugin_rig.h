@@ -21,6 +21,9 @@ namespace drumrig {
 inline constexpr RECT kNameList{20, 100, 120, 420};
 inline constexpr RECT kEditArea{140, 100, 780, 420};
 inline constexpr int kRowHeight = 20;
+// The options button, and the kit list's box, whose rows open below it at the box's height.
+inline constexpr RECT kOptionSwitch{720, 10, 750, 30};
+inline constexpr RECT kDrumSets{520, 10, 700, 30};
 
 // Notes of the fixture's default pattern (ticks from the start, key): kept to the first four bars.
 struct DefaultNote {
@@ -28,6 +31,9 @@ struct DefaultNote {
     int key;
 };
 const std::vector<DefaultNote>& DefaultPattern();
+// A format-0 Standard MIDI File at 384 ticks per quarter note: each note 48 ticks long, velocity 100, on the
+// MIDI channel given (0 to 15).
+void WriteMidiFile(const std::filesystem::path& path, const std::vector<DefaultNote>& notes, int channel);
 
 // The fixture folder, made once per process: <tmp>/Tamboro.Syn, init/tmsurface.ini, Tamboro/*.tsq,
 // Tamboro/Samples/*.wav, Tamboro/default.mid, drop.wav; the profile goes to <tmp>/config.
@@ -53,6 +59,9 @@ std::unique_ptr<HostRecord> MakeRecord(DWORD hostId = 1);
 inline SetupState& StateOf(const HostRecord& record) {
     return *static_cast<SetupState*>(record.lpInstance);
 }
+
+// A top-level window of the host's own, as a host gives each instance's view; the caller destroys it.
+HWND MakeHostWindow();
 
 // Renders one block of both channels at position (frames); the answers of the two requests go to answers.
 std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG position, int frames,

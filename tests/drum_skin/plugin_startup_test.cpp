@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ScratchFolder.h"
 #include "content/ResourceImages.h"
 #include "content/SkinFiles.h"
 #include "platform/gdi.h"
@@ -20,8 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(DrumSkinStartupTest, LibraryWithTheSkinBesideItStartsWithoutWarnings) {
-    char pattern[] = "/tmp/drum_skin_plugin_XXXXXX";
-    const fs::path folder = ::mkdtemp(pattern);
+    const testsupport::ScratchFolder scratch("drum_skin_plugin");
+    const fs::path& folder = scratch.Path();
     fs::copy_file(TAMBORO_MODULE_PATH, folder / "Tamboro.Syn");
     fs::create_directories(folder / "init");
     fs::create_directories(folder / "config");
@@ -45,7 +46,6 @@ TEST(DrumSkinStartupTest, LibraryWithTheSkinBesideItStartsWithoutWarnings) {
 
     ::dlclose(library);
     platform::SetMessageBoxHandler(previous);
-    fs::remove_all(folder);
 }
 
 } // namespace

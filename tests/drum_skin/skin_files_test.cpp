@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ScratchFolder.h"
 #include "content/ResourceImages.h"
 #include "content/SkinFiles.h"
 #include "content/SkinLayout.h"
@@ -24,19 +25,18 @@ namespace {
 class SkinFilesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/drum_skin_XXXXXX";
-        folder_ = new fs::path(::mkdtemp(pattern));
-        ASSERT_EQ(WriteSkinFiles(folder_->string()), std::nullopt);
+        folder_ = new testsupport::ScratchFolder("drum_skin");
+        ASSERT_EQ(WriteSkinFiles(folder_->Path().string()), std::nullopt);
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*folder_);
         delete folder_;
+        folder_ = nullptr;
     }
     static std::string PathOf(const char* file) { return (*folder_ / file).string(); }
 
-    static fs::path* folder_;
+    static testsupport::ScratchFolder* folder_;
 };
-fs::path* SkinFilesTest::folder_ = nullptr;
+testsupport::ScratchFolder* SkinFilesTest::folder_ = nullptr;
 
 // The rectangle the editor's reader makes of one value: pieces between commas, empty ones skipped.
 Box ReadRect(const std::string& file, const char* section, const char* key) {

@@ -83,15 +83,15 @@ TEST(FileFinder, LinkLoopsTerminateAndLinkedFoldersAreNotEntered) {
     EXPECT_EQ(FindBelow(tree.Path(), "kick.wav"), "a/b/kick.wav");
 }
 
-// Runs check as an unprivileged user when the tests run as root (root reads every folder); answers its
-// result.
-template <typename Check> bool AsUnprivilegedUser(Check check) {
-    if (geteuid() != 0)
-        return check();
+// Runs check in a child process inside folder, as an unprivileged user when the tests run as root (root reads
+// every folder); answers its result. The child enters the folder before it gives up root: the folders above
+// it may be closed to others (a private temporary folder is), so the check searches from "." there.
+template <typename Check> bool InFolderAsUnprivilegedUser(const std::string& folder, Check check) {
     const pid_t child = fork();
     if (child == 0) {
-        const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-        _exit(dropped && check() ? 0 : 1);
+        const bool entered = chdir(folder.c_str()) == 0;
+        const bool unprivileged = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+        _exit(entered && unprivileged && check() ? 0 : 1);
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -104,12 +104,11 @@ TEST(FileFinder, UnreadableFoldersAreSkippedAndAnUnreadableStartFindsNothing) {
     chmod(tree.Path().c_str(), 0755);
     chmod((tree / "open").c_str(), 0755);
     chmod((tree / "zz-locked").c_str(), 0);
-    const std::string root = tree.Path();
-    const bool sound = AsUnprivilegedUser([&] {
+    const bool sound = InFolderAsUnprivilegedUser(tree.Path(), [] {
         FileFinder below("kick.wav", nullptr, nullptr);
         FileFinder inside("kick.wav", nullptr, nullptr);
-        return below.Find(root.c_str()) == 1 && std::string(below.GetPath()) == root + "/open/kick.wav" &&
-               inside.Find((root + "/zz-locked").c_str()) == 0;
+        return below.Find(".") == 1 && std::string(below.GetPath()) == "./open/kick.wav" &&
+               inside.Find("zz-locked") == 0;
     });
     EXPECT_TRUE(sound);
     chmod((tree / "zz-locked").c_str(), 0755);

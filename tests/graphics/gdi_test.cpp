@@ -2,10 +2,12 @@
 // and DIB transfers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 #include <vector>
 
 #include "CaseNames.h"
+#include "platform/framework_gdi.h"
 #include "test_canvas.h"
 
 using graphics_test::TestCanvas;
@@ -180,6 +182,49 @@ TEST(Drawing, FillFrameAndRectangleStayInsideTheirRectangle) {
     Rectangle(shape.dc(), 1, 1, 5, 4);
     EXPECT_EQ(shape.Count({0, 0, 10, 10}, RGB(255, 255, 255)), 10);
     EXPECT_EQ(shape.Count({0, 0, 10, 10}, RGB(128, 128, 128)), 2);
+}
+
+// Rectangles whose edges would pass the 32-bit range, placed from a corner and a size or moved by a DC's
+// origin, reach to the end of the range: they never come round at the other end.
+TEST(Drawing, RectanglesReachingPastTheIntegerRangeStopAtItsEnd) {
+    struct Case {
+        const char* shows;
+        int x, y, width, height;
+        int filled; // pixels of the 10 by 10 canvas
+    } cases[] = {
+        {"past the right end", INT_MAX - 5, 0, 100, 2, 0},
+        {"past the bottom end", 0, INT_MAX - 1, 2, 10, 0},
+        {"past the top end, upwards", 0, -5, 2, INT_MIN, 0},
+        {"from inside past the right end", 3, 0, INT_MAX, 2, 7 * 2},
+        {"from inside past the left end, leftwards", 3, 0, INT_MIN, 2, 3 * 2},
+    };
+    for (const Case& c : cases) {
+        TestCanvas canvas(10, 10);
+        CDC dc;
+        dc.Attach(canvas.dc());
+        dc.FillSolidRect(c.x, c.y, c.width, c.height, RGB(255, 255, 255));
+        dc.Detach();
+        EXPECT_EQ(canvas.Count({0, 0, 10, 10}, RGB(255, 255, 255)), c.filled) << c.shows;
+    }
+    struct Moved {
+        const char* shows;
+        POINT origin;
+        RECT rect;
+        int filled;
+    } moved[] = {
+        {"to the largest edges", {3, 3}, {0, 0, INT_MAX, INT_MAX}, 7 * 7},
+        {"from the smallest edges", {-3, -3}, {INT_MIN, INT_MIN, 5, 5}, 2 * 2},
+    };
+    for (const Moved& m : moved) {
+        TestCanvas canvas(10, 10);
+        SetViewportOrgEx(canvas.dc(), m.origin.x, m.origin.y, nullptr);
+        FillRect(canvas.dc(), &m.rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_EQ(canvas.Count({0, 0, 10, 10}, RGB(255, 255, 255)), m.filled) << m.shows;
+    }
+    RECT grown{INT_MIN + 1, 0, INT_MAX - 1, 1};
+    InflateRect(&grown, 5, 0);
+    EXPECT_EQ(grown.left, INT_MIN);
+    EXPECT_EQ(grown.right, INT_MAX);
 }
 
 TEST(Clipping, RegionsClipEveryDrawingCall) {

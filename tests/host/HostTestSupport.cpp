@@ -93,6 +93,8 @@ void HostTest::TearDown() {
 ProcessResult HostTest::Host(const std::vector<std::string>& arguments,
                              std::vector<std::pair<std::string, std::string>> environment) const {
     environment.emplace_back("TONAHOST_TEST_LOG", log_.string());
+    // The plug-ins' profiles go to the test's folder, not to the user's.
+    environment.emplace_back("XDG_CONFIG_HOME", folder_.string());
     return RunProcess(TONAHOST_PATH, arguments, environment);
 }
 

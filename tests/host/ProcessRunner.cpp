@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
@@ -51,9 +53,15 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addclose(&actions, outPipe[0]);
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
 
+    // The variables given replace those of the same name in this process's environment.
     std::vector<std::string> environmentText;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environmentText.emplace_back(*entry);
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::none_of(environment.begin(), environment.end(),
+                         [name](const auto& variable) { return variable.first == name; }))
+            environmentText.emplace_back(text);
+    }
     for (const auto& [name, value] : environment)
         environmentText.push_back(name + "=" + value);
     std::vector<char*> envp;

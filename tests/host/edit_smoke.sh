@@ -4,6 +4,12 @@
 set -euo pipefail
 tonahost=$1 plugin=$2 picture=$3
 rm -f "$picture"
+# The plug-in's profile and the sound libraries' runtime files go to a folder of this test's own under TMPDIR,
+# removed at the end, not to the user's folders.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/config" "$scratch/runtime"
+export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 if [ -z "${DISPLAY:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 1; }
   exec_prefix=(xvfb-run -a -s "-screen 0 1280x1024x24")

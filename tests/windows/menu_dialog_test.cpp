@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ScratchFolder.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
 #include "platform/screenshot.h"
@@ -166,8 +167,8 @@ TEST_F(MenusAndDialogs, FileDialogWritesTheScriptedPathWithTheDefaultExtension) 
 }
 
 TEST_F(MenusAndDialogs, FileDialogRefusesMissingFilesAndPathsThatDoNotFit) {
-    const std::string existing =
-        (std::filesystem::temp_directory_path() / "graphics_dialog_test.tsq").string();
+    const testsupport::ScratchFolder folder("file_dialog");
+    const std::string existing = (folder / "kit.tsq").string();
     std::FILE* created = std::fopen(existing.c_str(), "wb");
     ASSERT_NE(created, nullptr);
     std::fclose(created);
@@ -186,7 +187,6 @@ TEST_F(MenusAndDialogs, FileDialogRefusesMissingFilesAndPathsThatDoNotFit) {
     OPENFILENAMEA small = Dialog(tiny, sizeof(tiny), 0);
     EXPECT_FALSE(GetOpenFileNameA(&small));
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
-    std::filesystem::remove(existing);
 }
 
 LONG_PTR AboutProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

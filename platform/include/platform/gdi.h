@@ -52,6 +52,7 @@ BOOL IsRectEmpty(LPCRECT rect);
 BOOL IntersectRect(LPRECT destination, LPCRECT a, LPCRECT b);
 // The smallest rectangle holding both; empty inputs do not count.
 BOOL UnionRect(LPRECT destination, LPCRECT a, LPCRECT b);
+// Edges moved past the 32-bit range stop at its end (they do not come round at the other).
 BOOL OffsetRect(LPRECT rect, int dx, int dy);
 BOOL InflateRect(LPRECT rect, int dx, int dy);
 // Inside when left <= x < right and top <= y < bottom.

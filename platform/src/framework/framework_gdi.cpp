@@ -204,7 +204,9 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF colour) {
 }
 
 void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour) {
-    const RECT rect{x, y, x + width, y + height};
+    // Moved into place by OffsetRect, so that a far edge past the 32-bit range stops at its end.
+    RECT rect{0, 0, width, height};
+    ::OffsetRect(&rect, x, y);
     FillSolidRect(&rect, colour);
 }
 

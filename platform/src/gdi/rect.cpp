@@ -1,7 +1,19 @@
 // Rectangle helpers; right and bottom edges are exclusive.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/gdi.h"
+
+namespace {
+
+// An edge moved past the 32-bit range stops at its end instead of coming round at the other.
+LONG Moved(LONG edge, std::int64_t by) {
+    return LONG(std::clamp<std::int64_t>(edge + by, std::numeric_limits<LONG>::min(),
+                                         std::numeric_limits<LONG>::max()));
+}
+
+} // namespace
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
     if (rect == nullptr)
@@ -55,20 +67,20 @@ BOOL UnionRect(LPRECT destination, LPCRECT a, LPCRECT b) {
 BOOL OffsetRect(LPRECT rect, int dx, int dy) {
     if (rect == nullptr)
         return FALSE;
-    rect->left += dx;
-    rect->right += dx;
-    rect->top += dy;
-    rect->bottom += dy;
+    rect->left = Moved(rect->left, dx);
+    rect->right = Moved(rect->right, dx);
+    rect->top = Moved(rect->top, dy);
+    rect->bottom = Moved(rect->bottom, dy);
     return TRUE;
 }
 
 BOOL InflateRect(LPRECT rect, int dx, int dy) {
     if (rect == nullptr)
         return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
+    rect->left = Moved(rect->left, -std::int64_t(dx));
+    rect->right = Moved(rect->right, dx);
+    rect->top = Moved(rect->top, -std::int64_t(dy));
+    rect->bottom = Moved(rect->bottom, dy);
     return TRUE;
 }
 
