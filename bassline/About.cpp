@@ -1,6 +1,7 @@
 // The about box: laid out on its dialog window and drawn by this code; and the folder routines.
 #include "bassline/About.h"
 
+#include "bassline/ui/Drawing.h"
 #include "bassline/ui/SkinPictures.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
@@ -19,6 +20,7 @@ constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_s
 constexpr const char* kTitle = "Lumeth Synth Version 1.0";
 constexpr const char* kDescription = "Lumeth Synth is an 80's style bassline - synthesizer. Create your own "
                                      "retro-style music with it's easy-to-use stepsequencer.";
+constexpr RECT kCloseBox{128, 176, 128 + 75, 176 + 25};
 constexpr char kTemplate[] = "CAPTION About...\nCONTROL 1 &Close\n";
 constexpr std::uint32_t kDialogType = 5; // RT_DIALOG
 const platform::ResourceEntry kResources[] = {{kDialogType, "TFORMABOUT", kTemplate, sizeof kTemplate - 1}};
@@ -31,22 +33,10 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-HFONT ArialFont(int height, bool bold) {
-    return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
-}
-
-void Text(HDC dc, RECT box, const char* text, HFONT font, UINT format) {
-    const HGDIOBJ previous = SelectObject(dc, font);
+// Writes text in Arial of the about box's height into a box.
+void Text(HDC dc, RECT box, const char* text, bool bold, UINT format) {
+    const SelectedArial font(dc, 11, bold);
     DrawTextA(dc, text, -1, &box, format);
-    SelectObject(dc, previous);
-}
-
-void Fill(HDC dc, int left, int top, int width, int height, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    const RECT box{left, top, left + width, top + height};
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
 }
 
 } // namespace
@@ -122,23 +112,17 @@ void TFormAbout::FormCreate(HWND dialog) {
 }
 
 void TFormAbout::Paint(HDC dc) const {
-    Fill(dc, 0, 0, kClientWidth, kClientHeight, GetSysColor(COLOR_BTNFACE));
+    FillBox(dc, RECT{0, 0, kClientWidth, kClientHeight}, GetSysColor(COLOR_BTNFACE));
     const TBitmapCanvas picture = DrawAboutPicture();
     StretchBlt(dc, 12, 12, 64, 64, picture.DC(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    const HFONT bold = ArialFont(-11, true), plain = ArialFont(-11, false);
-    Text(dc, RECT{84, 12, 84 + 233, 12 + 16}, kTitle, bold, DT_SINGLELINE | DT_NOPREFIX);
-    Text(dc, RECT{84, 36, 84 + 233, 36 + 61}, kDescription, plain, DT_WORDBREAK | DT_NOPREFIX);
+    Text(dc, RECT{84, 12, 84 + 233, 12 + 16}, kTitle, true, DT_SINGLELINE | DT_NOPREFIX);
+    Text(dc, RECT{84, 36, 84 + 233, 36 + 61}, kDescription, false, DT_WORDBREAK | DT_NOPREFIX);
     // The bevel: a dark line over a light one.
-    Fill(dc, 8, 168, 305, 1, RGB(128, 128, 128));
-    Fill(dc, 8, 169, 305, 1, RGB(255, 255, 255));
+    FillBox(dc, RECT{8, 168, 8 + 305, 169}, RGB(128, 128, 128));
+    FillBox(dc, RECT{8, 169, 8 + 305, 170}, RGB(255, 255, 255));
     // "&Close", 75 x 25 at (128, 176).
-    const HBRUSH edge = CreateSolidBrush(RGB(64, 64, 64));
-    const RECT button{128, 176, 128 + 75, 176 + 25};
-    FrameRect(dc, &button, edge);
-    DeleteObject(edge);
-    Text(dc, button, "&Close", plain, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    DeleteObject(bold);
-    DeleteObject(plain);
+    FrameBox(dc, kCloseBox, RGB(64, 64, 64));
+    Text(dc, kCloseBox, "&Close", false, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
