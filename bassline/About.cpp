@@ -83,17 +83,43 @@ LONG_PTR TFormAbout::ShowModal(HWND owner) {
 }
 
 LONG_PTR TFormAbout::DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_INITDIALOG:
         reinterpret_cast<TFormAbout*>(lParam)->FormCreate(dialog);
         return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        if (const HDC dc = BeginPaint(dialog, &paint)) {
+            Paint(dc);
+            EndPaint(dialog, &paint);
+        }
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN: // "&Close" is pressed; it clicks when the release comes over it
+        if (PtInRect(&kCloseBox, at))
+            SetCapture(dialog);
+        return TRUE;
+    case WM_LBUTTONUP:
+        if (GetCapture() == dialog) {
+            ReleaseCapture();
+            if (PtInRect(&kCloseBox, at))
+                Button1Click(dialog);
+        }
+        return TRUE;
     case WM_COMMAND:
         if ((wParam & 0xFFFF) == kCloseButton)
-            EndDialog(dialog, IDOK); // Button1Click
+            Button1Click(dialog);
+        else if ((wParam & 0xFFFF) == IDCANCEL) // the window's own close box
+            EndDialog(dialog, IDCANCEL);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+void TFormAbout::Button1Click(HWND dialog) {
+    EndDialog(dialog, IDOK);
 }
 
 void TFormAbout::FormCreate(HWND dialog) {
@@ -106,12 +132,9 @@ void TFormAbout::FormCreate(HWND dialog) {
     GetWindowRect(GetDesktopWindow(), &screen);
     SetWindowPos(dialog, nullptr, (screen.right - screen.left - width) / 2,
                  (screen.bottom - screen.top - height) / 2, width, height, SWP_NOZORDER);
-    const HDC dc = GetDC(dialog);
-    Paint(dc);
-    ReleaseDC(dialog, dc);
 }
 
-void TFormAbout::Paint(HDC dc) const {
+void TFormAbout::Paint(HDC dc) {
     FillBox(dc, RECT{0, 0, kClientWidth, kClientHeight}, GetSysColor(COLOR_BTNFACE));
     const TBitmapCanvas picture = DrawAboutPicture();
     StretchBlt(dc, 12, 12, 64, 64, picture.DC(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);

@@ -20,11 +20,13 @@ class TFormAbout {
     static constexpr int kClientWidth = 326, kClientHeight = 206;
     static constexpr int kCloseButton = 1;
 
-    // Runs the box modally over the owner; answers IDOK when "&Close" ends it.
+    // Runs the box modally over the owner; answers IDOK when "&Close" ends it, IDCANCEL when the window is
+    // closed.
     LONG_PTR ShowModal(HWND owner);
 
   private:
     static LONG_PTR DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void FormCreate(HWND dialog);
-    void Paint(HDC dc) const;
+    static void Paint(HDC dc);
+    static void Button1Click(HWND dialog);
 };
