@@ -4,6 +4,8 @@
 #include "bassline/FormLayout.h"
 #include "bassline/FormMirvelSynth.h"
 
+#include <utility>
+
 namespace {
 
 ShiftState ShiftFromKeys(WPARAM keys) {
@@ -82,6 +84,10 @@ bool TFormMirvelSynth::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
         return true;
     case WM_RBUTTONUP:
         MouseUp(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
+        return true;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != window_)
+            CaptureLost();
         return true;
     default:
         return false;
@@ -170,6 +176,33 @@ void TFormMirvelSynth::MouseUp(TMouseButton button, ShiftState shift, int x, int
         dragging_ = false;
         break;
     case Target::Knob:
+    case Target::None:
+        break;
+    }
+}
+
+void TFormMirvelSynth::CaptureLost() {
+    const Hit pressed = std::exchange(pressed_, Hit{});
+    if (logoCapture_) {
+        logoCapture_ = false;
+        logo_.SetImageIndex(0);
+    }
+    switch (pressed.target) {
+    case Target::Button: // released away from it: no click, its standard picture
+        pressed.button->MouseUp(TMouseButton::mbLeft, ssNone, -1, -1);
+        break;
+    case Target::Knob: // a move without the button ends the drag
+        pressed.knob->MouseMove(ssNone, 0, 0);
+        break;
+    case Target::Grid: // the stroke ends as at a release, but no octave cycles: the click never completed
+        if (painting_) {
+            pendingStep_ = -1;
+            stepseqMouseUp();
+        }
+        break;
+    case Target::Background:
+        dragging_ = false;
+        break;
     case Target::None:
         break;
     }

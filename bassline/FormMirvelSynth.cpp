@@ -200,7 +200,8 @@ void TFormMirvelSynth::LoadPatternFile(const char* path) {
 }
 
 void TFormMirvelSynth::SavePatternFile(const char* path) {
-    WritePatternFile(path, *bound_);
+    if (!WritePatternFile(path, *bound_))
+        MessageBoxA(window_, "Could not save Pattern-File", "Error", MB_OK | MB_ICONINFORMATION);
 }
 
 void TFormMirvelSynth::DrawPatternPreview(HDC dc, const PreviewArea& area, const TSynthState& state) {

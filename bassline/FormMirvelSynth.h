@@ -65,7 +65,8 @@ class TFormMirvelSynth {
     void SavePattern1Click();
     // Loads a pattern file into the bound state (message box on a rejected file), then redraws and notifies.
     void LoadPatternFile(const char* path);
-    // Saves steps 1 to 16 of the bound state; nothing is redrawn and the host is not told.
+    // Saves steps 1 to 16 of the bound state (message box when the file cannot be written); nothing is
+    // redrawn and the host is not told.
     void SavePatternFile(const char* path);
 
     // The SYNOP_DRAW_PREVIEW thumbnail of a state.
@@ -152,6 +153,8 @@ class TFormMirvelSynth {
     void MouseDown(TMouseButton button, ShiftState shift, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
     void MouseUp(TMouseButton button, ShiftState shift, int x, int y);
+    // Another window took the mouse capture: the press under way ends without a release.
+    void CaptureLost();
     void BackgroundMouseDown(int x, int y);
     void BackgroundMouseMove(ShiftState shift, int x, int y);
     void ImageButton1MouseMove(int x, int y);

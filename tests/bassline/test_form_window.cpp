@@ -169,6 +169,23 @@ TEST_F(PatternCommands, SaveAsksForAFileAndLoadBringsThePatternBack) {
     EXPECT_EQ(RecordedCallbacks()[0].record, record.get());
 }
 
+TEST_F(PatternCommands, ASaveThatCannotBeWrittenSaysSo) {
+    std::filesystem::create_directories(folder / "taken.pat");
+    const std::string unwritable[] = {(folder / "missing" / "mine.pat").string(),
+                                      (folder / "taken.pat").string()};
+    for (const std::string& path : unwritable) {
+        answer = path;
+        boxes.clear();
+        plugin.Form()->SavePattern1Click();
+        ASSERT_EQ(boxes.size(), 1u) << path;
+        EXPECT_EQ(boxes[0].text, "Could not save Pattern-File");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(boxes[0].owner, record->hwndEditor);
+    }
+    EXPECT_TRUE(RecordedCallbacks().empty());
+}
+
 TEST_F(PatternCommands, CancelledLoadStillRedrawsAndNotifies) {
     const auto notes = State().notes;
     plugin.Form()->LoadPattern1Click();
