@@ -116,6 +116,10 @@ void BasslinePlugin::ShowEditor(HostRecord& record) {
     TSynthStateBlock* block = BlockOf(record);
     if (!form_ || block == nullptr)
         return;
+    // The host window that owned the form's window may have taken it along: the editor comes back in a new
+    // one.
+    if (form_->RecreateWindow(record.hwndHost))
+        record.hwndEditor = form_->Handle();
     form_->BindState(&block->state);
     form_->ShowState(block->state);
     form_->SetNotificationRecord(&record);

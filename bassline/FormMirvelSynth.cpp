@@ -62,7 +62,9 @@ TFormMirvelSynth::TFormMirvelSynth(HWND hostWindow, HostCallback callback)
       butSquare_(kSquareButton.left, kSquareButton.top, kSquareButton.width, kSquareButton.height),
       butSaw_(kSawButton.left, kSawButton.top, kSawButton.width, kSawButton.height),
       logo_(kLogoButton.left, kLogoButton.top, kLogoButton.width, kLogoButton.height) {
-    CreateFormWindow();
+    classRegistered_ = RegisterFormClass();
+    if (classRegistered_)
+        CreateFormWindow();
     FormCreate();
 }
 
@@ -76,7 +78,7 @@ TFormMirvelSynth::~TFormMirvelSynth() {
     UnregisterClassA(className_.c_str(), ThisModule());
 }
 
-void TFormMirvelSynth::CreateFormWindow() {
+bool TFormMirvelSynth::RegisterFormClass() {
     // Class names are shared by the whole process: each form registers its own, so that two copies of the
     // library, or two forms, never share a window procedure or unregister each other's class.
     char address[2 * sizeof(void*) + 1];
@@ -87,13 +89,34 @@ void TFormMirvelSynth::CreateFormWindow() {
     windowClass.lpfnWndProc = &TFormMirvelSynth::WindowProcedure;
     windowClass.hInstance = ThisModule();
     windowClass.lpszClassName = className_.c_str();
-    if (RegisterClassA(&windowClass) == 0)
-        return;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+void TFormMirvelSynth::CreateFormWindow() {
     // Style 0 with a tool-window frame, owned by the host window; created hidden.
     window_ = CreateWindowExA(WS_EX_TOOLWINDOW, className_.c_str(), kFormCaption, 0, kFormLeft, kFormTop,
                               kFormWidth, kFormHeight, hostWindow_, nullptr, ThisModule(), nullptr);
     if (window_ != nullptr)
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+bool TFormMirvelSynth::RecreateWindow(HWND hostWindow) {
+    if (window_ != nullptr || !classRegistered_)
+        return false;
+    hostWindow_ = IsWindow(hostWindow) ? hostWindow : nullptr;
+    CreateFormWindow();
+    if (window_ == nullptr)
+        return false;
+    ClipWindowToClient();
+    return true;
+}
+
+void TFormMirvelSynth::WindowDestroyed() {
+    window_ = nullptr;
+    visible_ = false;
+    // Its timer went with it: an intro under way ends here, so that the grid shows the pattern again.
+    if (animRunning_)
+        EndIntro();
 }
 
 LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -105,11 +128,9 @@ LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wPar
     case WM_CLOSE: // closing the form only hides it; the host shows it again
         ShowWindow(window, SW_HIDE);
         return 0;
-    case WM_DESTROY: // destroyed with its owner: the form goes on without a window
-        if (form != nullptr) {
-            form->visible_ = false;
-            form->window_ = nullptr;
-        }
+    case WM_DESTROY: // destroyed with its owner: the form goes on without a window until shown again
+        if (form != nullptr)
+            form->WindowDestroyed();
         break;
     default:
         break;

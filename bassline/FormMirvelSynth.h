@@ -33,9 +33,12 @@ class TFormMirvelSynth {
     TFormMirvelSynth(const TFormMirvelSynth&) = delete;
     TFormMirvelSynth& operator=(const TFormMirvelSynth&) = delete;
 
-    // The form's window handle for the host (nullptr when the window could not be created).
+    // The form's window handle for the host (nullptr when the window could not be created, or went with the
+    // host window that owned it).
     HWND Handle() const { return window_; }
-    HWND HostWindow() const { return hostWindow_; }
+    // When the window went with its owner, makes a new one owned by this host window (by none when that is
+    // gone too), showing the face as it was; answers whether it did.
+    bool RecreateWindow(HWND hostWindow);
 
     // The state the editor shows and edits; nullptr binds the form's own built-in state.
     void BindState(TSynthState* state);
@@ -124,8 +127,13 @@ class TFormMirvelSynth {
     void animtimerTimer();
 
   private:
+    // The intro's last tick: the timer stops, the grid shows the pattern and the power switch goes dark.
+    void EndIntro();
     static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool RegisterFormClass();
     void CreateFormWindow();
+    void ClipWindowToClient();
+    void WindowDestroyed();
     // Redraws the grid, and tells the host while the form is shown.
     void PatternChanged();
 
@@ -161,6 +169,7 @@ class TFormMirvelSynth {
 
     HWND hostWindow_;
     std::string className_;
+    bool classRegistered_ = false;
     HWND window_ = nullptr;
     HostCallback callback_;
     HostRecord* notificationRecord_ = nullptr;
