@@ -1,11 +1,15 @@
 // The about box: laid out on its dialog window and drawn by this code; and the folder routines.
 #include "bassline/About.h"
 
+#include "bassline/ModuleResources.h"
+#include "bassline/ui/Application.h"
 #include "bassline/ui/Drawing.h"
 #include "bassline/ui/SkinPictures.h"
+#include "content/LumethResources.h"
 #include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 
 #include <algorithm>
 #include <array>
@@ -21,10 +25,6 @@ constexpr const char* kTitle = "Lumeth Synth Version 1.0";
 constexpr const char* kDescription = "Lumeth Synth is an 80's style bassline - synthesizer. Create your own "
                                      "retro-style music with it's easy-to-use stepsequencer.";
 constexpr RECT kCloseBox{128, 176, 128 + 75, 176 + 25};
-constexpr char kTemplate[] = "CAPTION About...\nCONTROL 1 &Close\n";
-constexpr std::uint32_t kDialogType = 5; // RT_DIALOG
-const platform::ResourceEntry kResources[] = {{kDialogType, "TFORMABOUT", kTemplate, sizeof kTemplate - 1}};
-const platform::ModuleResourceTable kResourceTable(kResources, kResources, std::size(kResources));
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -77,8 +77,41 @@ std::string GetTempFolder() {
     return FolderExists(folder) ? folder : std::string();
 }
 
+namespace {
+
+int TempFolderIconIndex(UINT flags) {
+    SHFILEINFOA info{};
+    SHGetFileInfoA(GetTempFolder().c_str(), 0, &info, sizeof info,
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | flags);
+    return info.iIcon;
+}
+
+} // namespace
+
+int GetFolderIconIndex() {
+    return TempFolderIconIndex(0);
+}
+
+int GetOpenFolderIconIndex() {
+    return TempFolderIconIndex(SHGFI_OPENICON);
+}
+
+TAboutUnitStart InitialiseAboutUnit() {
+    TAboutUnitStart start;
+    start.folderIconIndex = GetFolderIconIndex();
+    start.openFolderIconIndex = GetOpenFolderIconIndex();
+    std::array<char, MAX_PATH> program{};
+    if (GetModuleFileNameA(GetModuleHandleA(nullptr), program.data(), static_cast<DWORD>(program.size())) > 0)
+        start.applicationFolder = std::filesystem::path(program.data()).parent_path().string();
+    AddTrailingBackslash(start.applicationFolder);
+    for (const unsigned id : content::kLumethCursorIds)
+        Screen().SetCursor(static_cast<int>(id),
+                           LoadCursorA(LumethModule(), MAKEINTRESOURCEA(static_cast<WORD>(id))));
+    return start;
+}
+
 LONG_PTR TFormAbout::ShowModal(HWND owner) {
-    return DialogBoxParamA(kResourceTable.Module(), "TFORMABOUT", owner, &TFormAbout::DialogProcedure,
+    return DialogBoxParamA(LumethModule(), kAboutDialogName, owner, &TFormAbout::DialogProcedure,
                            reinterpret_cast<LPARAM>(this));
 }
 
