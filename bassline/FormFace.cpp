@@ -238,6 +238,8 @@ void TFormMirvelSynth::Knob_DecayChange() {
 void TFormMirvelSynth::Knob_TuneChange() {
     const int p = knobTune_.GetPosition();
     knobTune_.Hint = std::string(kHintNames[p % 12]) + std::to_string(p / 12 + 1);
+    if (toolTip_ != nullptr)
+        toolTip_->HintChanged(&knobTune_, knobTune_.Hint);
     if (knobCutoff_.Tag == 1)
         return;
     bound_->tune = p / 12.0 - 1.0;

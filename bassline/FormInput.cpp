@@ -3,6 +3,7 @@
 // the host's user-interface thread.
 #include "bassline/FormLayout.h"
 #include "bassline/FormMirvelSynth.h"
+#include "bassline/ui/Application.h"
 
 #include <utility>
 
@@ -85,6 +86,10 @@ bool TFormMirvelSynth::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONUP:
         MouseUp(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
         return true;
+    case WM_SHOWWINDOW: // closed by its power switch, or hidden by the host
+        if (wParam == FALSE)
+            CancelHint();
+        return false;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != window_)
             CaptureLost();
@@ -95,6 +100,7 @@ bool TFormMirvelSynth::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
 }
 
 void TFormMirvelSynth::MouseDown(TMouseButton button, ShiftState shift, int x, int y) {
+    CancelHint();
     // The control pressed first keeps every mouse message until all buttons are up.
     if (pressed_.target == Target::None) {
         pressed_ = HitControl(x, y);
@@ -130,6 +136,10 @@ void TFormMirvelSynth::MouseMove(ShiftState shift, int x, int y) {
         }
         // Hovering: image buttons light up and go dark as the pointer enters and leaves them.
         target = HitControl(x, y);
+        if (shift & (ssLeft | ssRight | ssMiddle))
+            CancelHint(); // a button held from elsewhere: no tip until it is up
+        else
+            TrackHint(target, x, y);
         if (target.button != hovered_) {
             if (hovered_ != nullptr)
                 hovered_->MouseLeave();
@@ -179,6 +189,21 @@ void TFormMirvelSynth::MouseUp(TMouseButton button, ShiftState shift, int x, int
     case Target::None:
         break;
     }
+}
+
+void TFormMirvelSynth::TrackHint(const Hit& hit, int x, int y) {
+    if (toolTip_ == nullptr)
+        return;
+    if (!Application().ShowHint || hit.knob == nullptr) {
+        toolTip_->PointerMoved(nullptr, {}, POINT{x, y});
+        return;
+    }
+    toolTip_->PointerMoved(hit.knob, hit.knob->Hint, POINT{x, y});
+}
+
+void TFormMirvelSynth::CancelHint() {
+    if (toolTip_ != nullptr)
+        toolTip_->Cancel();
 }
 
 void TFormMirvelSynth::CaptureLost() {

@@ -96,8 +96,10 @@ void TFormMirvelSynth::CreateFormWindow() {
     // Style 0 with a tool-window frame, owned by the host window; created hidden.
     window_ = CreateWindowExA(WS_EX_TOOLWINDOW, className_.c_str(), kFormCaption, 0, kFormLeft, kFormTop,
                               kFormWidth, kFormHeight, hostWindow_, nullptr, ThisModule(), nullptr);
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        toolTip_ = std::make_unique<platform::ToolTip>(window_);
+    }
 }
 
 bool TFormMirvelSynth::RecreateWindow(HWND hostWindow) {
@@ -113,6 +115,7 @@ bool TFormMirvelSynth::RecreateWindow(HWND hostWindow) {
 
 void TFormMirvelSynth::WindowDestroyed() {
     window_ = nullptr;
+    toolTip_.reset(); // its pop-up went first, with its owner
     visible_ = false;
     // Its timer went with it: an intro under way ends here, so that the grid shows the pattern again.
     if (animRunning_)
@@ -181,6 +184,7 @@ void TFormMirvelSynth::Show() {
 
 void TFormMirvelSynth::Hide() {
     visible_ = false;
+    CancelHint();
     if (window_ != nullptr)
         ShowWindow(window_, SW_HIDE);
 }

@@ -7,9 +7,11 @@
 #include "bassline/SynthEngine.h"
 #include "bassline/ui/ImageButton.h"
 #include "bassline/ui/Knobs.h"
+#include "platform/tooltip.h"
 #include "platform/window.h"
 #include "protocol/HostProtocol.h"
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -99,6 +101,8 @@ class TFormMirvelSynth {
     TImageButton& SawButton() { return butSaw_; }
     TImageButton& LogoButton() { return logo_; }
     bool IntroRunning() const { return animRunning_; }
+    // The tool-tip of the controls' hints; nullptr while the form has no window.
+    const platform::ToolTip* HintTip() const { return toolTip_.get(); }
     bool Playing() const { return playing_; }
 
     // (column, row) of the grid cell under a point of the grid picture, each -1 when it hits none.
@@ -157,6 +161,9 @@ class TFormMirvelSynth {
         TImageButton* button = nullptr;
     };
     Hit HitControl(int x, int y);
+    // The pointer hovers (no button held) over a control: its hint, while tool-tips are on.
+    void TrackHint(const Hit& hit, int x, int y);
+    void CancelHint();
     bool HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void MouseDown(TMouseButton button, ShiftState shift, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
@@ -189,6 +196,7 @@ class TFormMirvelSynth {
     TSimpleKnob knobCutoff_, knobReso_, knobDecay_, knobTune_;
     TImageButton butPower_, butSquare_, butSaw_, logo_;
     MenuObject* popupMenu_ = nullptr;
+    std::unique_ptr<platform::ToolTip> toolTip_; // made with the window; the form has tool-tips on
 
     bool playing_ = false;
     bool introStarted_ = false;
