@@ -33,9 +33,9 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-// Writes text in Arial of the about box's height into a box.
-void Text(HDC dc, RECT box, const char* text, bool bold, UINT format) {
-    const SelectedArial font(dc, 11, bold);
+// Writes text of the about box's height into a box.
+void Text(HDC dc, RECT box, const char* text, const char* face, bool bold, UINT format) {
+    const SelectedFont font(dc, face, 11, bold);
     DrawTextA(dc, text, -1, &box, format);
 }
 
@@ -173,12 +173,12 @@ void TFormAbout::Paint(HDC dc) {
     StretchBlt(dc, 12, 12, 64, 64, picture.DC(), 0, 0, picture.Width(), picture.Height(), SRCCOPY);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    Text(dc, RECT{84, 12, 84 + 233, 12 + 16}, kTitle, true, DT_SINGLELINE | DT_NOPREFIX);
-    Text(dc, RECT{84, 36, 84 + 233, 36 + 61}, kDescription, false, DT_WORDBREAK | DT_NOPREFIX);
+    Text(dc, RECT{84, 12, 84 + 233, 12 + 16}, kTitle, kArial, true, DT_SINGLELINE | DT_NOPREFIX);
+    Text(dc, RECT{84, 36, 84 + 233, 36 + 61}, kDescription, kArial, false, DT_WORDBREAK | DT_NOPREFIX);
     // The bevel: a dark line over a light one.
     FillBox(dc, RECT{8, 168, 8 + 305, 169}, RGB(128, 128, 128));
     FillBox(dc, RECT{8, 169, 8 + 305, 170}, RGB(255, 255, 255));
     // "&Close", 75 x 25 at (128, 176).
     FrameBox(dc, kCloseBox, RGB(64, 64, 64));
-    Text(dc, kCloseBox, "&Close", false, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    Text(dc, kCloseBox, "&Close", kMsSansSerif, false, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

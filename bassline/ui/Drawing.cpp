@@ -1,4 +1,4 @@
-// Solid fills and frames with a brush made for the call, and the Arial font.
+// Solid fills and frames with a brush made for the call, and fonts selected for a while.
 #include "bassline/ui/Drawing.h"
 
 void FillBox(HDC dc, const RECT& box, COLORREF colour) {
@@ -13,13 +13,13 @@ void FrameBox(HDC dc, const RECT& box, COLORREF colour) {
     DeleteObject(brush);
 }
 
-SelectedArial::SelectedArial(HDC dc, int height, bool bold)
+SelectedFont::SelectedFont(HDC dc, const char* face, int height, bool bold)
     : dc_(dc), font_(CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                 VARIABLE_PITCH | FF_SWISS, "Arial")),
+                                 VARIABLE_PITCH | FF_SWISS, face)),
       previous_(SelectObject(dc, font_)) {}
 
-SelectedArial::~SelectedArial() {
+SelectedFont::~SelectedFont() {
     SelectObject(dc_, previous_);
     DeleteObject(font_);
 }

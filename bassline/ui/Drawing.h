@@ -1,4 +1,5 @@
-// The drawing the bassline's pictures and about box share: solid fills and frames, and Arial text. Used on
+// The drawing the bassline's pictures and about box share: solid fills and frames, and the fonts of their
+// text. Used on
 // the editor's thread.
 #pragma once
 
@@ -7,13 +8,16 @@
 void FillBox(HDC dc, const RECT& box, COLORREF colour);
 void FrameBox(HDC dc, const RECT& box, COLORREF colour);
 
-// An "Arial" font of a character height in pixels, selected into a DC for as long as the object lives.
-class SelectedArial {
+inline constexpr const char* kArial = "Arial";
+inline constexpr const char* kMsSansSerif = "MS Sans Serif"; // the about box's own font
+
+// A font of a face and a character height in pixels, selected into a DC for as long as the object lives.
+class SelectedFont {
   public:
-    SelectedArial(HDC dc, int height, bool bold);
-    ~SelectedArial();
-    SelectedArial(const SelectedArial&) = delete;
-    SelectedArial& operator=(const SelectedArial&) = delete;
+    SelectedFont(HDC dc, const char* face, int height, bool bold);
+    ~SelectedFont();
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
 
   private:
     HDC dc_;

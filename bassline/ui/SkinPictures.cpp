@@ -11,7 +11,7 @@
 namespace {
 
 void Label(HDC dc, int x, int y, const char* text, int height, COLORREF colour, bool bold = true) {
-    const SelectedArial font(dc, height, bold);
+    const SelectedFont font(dc, kArial, height, bold);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
