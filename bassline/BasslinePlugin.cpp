@@ -130,6 +130,10 @@ void BasslinePlugin::ShowEditor(HostRecord& record) {
     TSynthStateBlock* block = LiveBlock(record);
     if (!form_ || block == nullptr)
         return;
+    // The host window that owned the form's window may have taken it along: the editor comes back in a new
+    // one.
+    if (form_->RecreateWindow(record.hwndHost))
+        record.hwndEditor = form_->Handle();
     form_->BindInstance(block);
     form_->ShowState(block->Edited());
     form_->SetNotificationRecord(&record);

@@ -92,19 +92,24 @@ void TFormMirvelSynth::FormCreate() {
         knob->SetBitmap(knobImage_);
     }
     stepseq_.CopyFrom(background_.DC(), kGridLeft, kGridTop, kGridWidth, kGridHeight);
-    // 7: clip the window to its client area, which hides any frame the window manager gives it.
-    if (window_ != nullptr) {
-        POINT origin{0, 0};
-        ClientToScreen(window_, &origin);
-        RECT placed{};
-        GetWindowRect(window_, &placed);
-        const int dx = origin.x - placed.left, dy = origin.y - placed.top;
-        SetWindowRgn(window_, CreateRectRgn(dx, dy, dx + kFormWidth, dy + kFormHeight), TRUE);
-    }
+    // 7
+    ClipWindowToClient();
     // 8
     logo_.SetImageIndex(0);
     CreatePopupMenu1();
     RepaintGrid();
+}
+
+void TFormMirvelSynth::ClipWindowToClient() {
+    // Hides any frame the window manager gives the window.
+    if (window_ == nullptr)
+        return;
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    RECT placed{};
+    GetWindowRect(window_, &placed);
+    const int dx = origin.x - placed.left, dy = origin.y - placed.top;
+    SetWindowRgn(window_, CreateRectRgn(dx, dy, dx + kFormWidth, dy + kFormHeight), TRUE);
 }
 
 void TFormMirvelSynth::CreatePopupMenu1() {
@@ -236,6 +241,8 @@ void TFormMirvelSynth::Knob_DecayChange() {
 void TFormMirvelSynth::Knob_TuneChange() {
     const int p = knobTune_.GetPosition();
     knobTune_.Hint = std::string(kHintNames[p % 12]) + std::to_string(p / 12 + 1);
+    if (toolTip_ != nullptr)
+        toolTip_->HintChanged(&knobTune_, knobTune_.Hint);
     if (knobCutoff_.Tag == 1)
         return;
     bound_->tune = p / 12.0 - 1.0;
@@ -345,15 +352,19 @@ void TFormMirvelSynth::animtimerTimer() {
             for (int row = 1; row <= kGridRows; ++row)
                 RestoreCell(column, row);
     } else if (t == kIntroStop) {
-        if (window_ != nullptr)
-            KillTimer(window_, kAnimTimer);
-        animRunning_ = false;
-        DrawPattern();
-        butPower_.StandardIndex = butPower_.MouseOverIndex = 0;
-        butPower_.SetImageIndex(0);
+        EndIntro();
     }
     RepaintGrid();
     ++animTick_;
+}
+
+void TFormMirvelSynth::EndIntro() {
+    if (window_ != nullptr)
+        KillTimer(window_, kAnimTimer);
+    animRunning_ = false;
+    DrawPattern();
+    butPower_.StandardIndex = butPower_.MouseOverIndex = 0;
+    butPower_.SetImageIndex(0);
 }
 
 // ---- About ------------------------------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 // the host's user-interface thread.
 #include "bassline/FormLayout.h"
 #include "bassline/FormMirvelSynth.h"
+#include "bassline/ui/Application.h"
+
+#include <utility>
 
 namespace {
 
@@ -83,12 +86,21 @@ bool TFormMirvelSynth::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONUP:
         MouseUp(TMouseButton::mbRight, ShiftFromKeys(wParam), x, y);
         return true;
+    case WM_SHOWWINDOW: // closed by its power switch, or hidden by the host
+        if (wParam == FALSE)
+            CancelHint();
+        return false;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != window_)
+            CaptureLost();
+        return true;
     default:
         return false;
     }
 }
 
 void TFormMirvelSynth::MouseDown(TMouseButton button, ShiftState shift, int x, int y) {
+    CancelHint();
     // The control pressed first keeps every mouse message until all buttons are up.
     if (pressed_.target == Target::None) {
         pressed_ = HitControl(x, y);
@@ -124,6 +136,10 @@ void TFormMirvelSynth::MouseMove(ShiftState shift, int x, int y) {
         }
         // Hovering: image buttons light up and go dark as the pointer enters and leaves them.
         target = HitControl(x, y);
+        if (shift & (ssLeft | ssRight | ssMiddle))
+            CancelHint(); // a button held from elsewhere: no tip until it is up
+        else
+            TrackHint(target, x, y);
         if (target.button != hovered_) {
             if (hovered_ != nullptr)
                 hovered_->MouseLeave();
@@ -170,6 +186,48 @@ void TFormMirvelSynth::MouseUp(TMouseButton button, ShiftState shift, int x, int
         dragging_ = false;
         break;
     case Target::Knob:
+    case Target::None:
+        break;
+    }
+}
+
+void TFormMirvelSynth::TrackHint(const Hit& hit, int x, int y) {
+    if (toolTip_ == nullptr)
+        return;
+    if (!Application().ShowHint || hit.knob == nullptr) {
+        toolTip_->PointerMoved(nullptr, {}, POINT{x, y});
+        return;
+    }
+    toolTip_->PointerMoved(hit.knob, hit.knob->Hint, POINT{x, y});
+}
+
+void TFormMirvelSynth::CancelHint() {
+    if (toolTip_ != nullptr)
+        toolTip_->Cancel();
+}
+
+void TFormMirvelSynth::CaptureLost() {
+    const Hit pressed = std::exchange(pressed_, Hit{});
+    if (logoCapture_) {
+        logoCapture_ = false;
+        logo_.SetImageIndex(0);
+    }
+    switch (pressed.target) {
+    case Target::Button: // released away from it: no click, its standard picture
+        pressed.button->MouseUp(TMouseButton::mbLeft, ssNone, -1, -1);
+        break;
+    case Target::Knob: // a move without the button ends the drag
+        pressed.knob->MouseMove(ssNone, 0, 0);
+        break;
+    case Target::Grid: // the stroke ends as at a release, but no octave cycles: the click never completed
+        if (painting_) {
+            pendingStep_ = -1;
+            stepseqMouseUp();
+        }
+        break;
+    case Target::Background:
+        dragging_ = false;
+        break;
     case Target::None:
         break;
     }

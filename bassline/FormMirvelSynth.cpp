@@ -63,7 +63,9 @@ TFormMirvelSynth::TFormMirvelSynth(HWND hostWindow, HostCallback callback)
       butSquare_(kSquareButton.left, kSquareButton.top, kSquareButton.width, kSquareButton.height),
       butSaw_(kSawButton.left, kSawButton.top, kSawButton.width, kSawButton.height),
       logo_(kLogoButton.left, kLogoButton.top, kLogoButton.width, kLogoButton.height) {
-    CreateFormWindow();
+    classRegistered_ = RegisterFormClass();
+    if (classRegistered_)
+        CreateFormWindow();
     FormCreate();
 }
 
@@ -77,7 +79,7 @@ TFormMirvelSynth::~TFormMirvelSynth() {
     UnregisterClassA(className_.c_str(), ThisModule());
 }
 
-void TFormMirvelSynth::CreateFormWindow() {
+bool TFormMirvelSynth::RegisterFormClass() {
     // Class names are shared by the whole process: each form registers its own, so that two copies of the
     // library, or two forms, never share a window procedure or unregister each other's class.
     char address[2 * sizeof(void*) + 1];
@@ -88,13 +90,37 @@ void TFormMirvelSynth::CreateFormWindow() {
     windowClass.lpfnWndProc = &TFormMirvelSynth::WindowProcedure;
     windowClass.hInstance = ThisModule();
     windowClass.lpszClassName = className_.c_str();
-    if (RegisterClassA(&windowClass) == 0)
-        return;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+void TFormMirvelSynth::CreateFormWindow() {
     // Style 0 with a tool-window frame, owned by the host window; created hidden.
     window_ = CreateWindowExA(WS_EX_TOOLWINDOW, className_.c_str(), kFormCaption, 0, kFormLeft, kFormTop,
                               kFormWidth, kFormHeight, hostWindow_, nullptr, ThisModule(), nullptr);
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        toolTip_ = std::make_unique<platform::ToolTip>(window_);
+    }
+}
+
+bool TFormMirvelSynth::RecreateWindow(HWND hostWindow) {
+    if (window_ != nullptr || !classRegistered_)
+        return false;
+    hostWindow_ = IsWindow(hostWindow) ? hostWindow : nullptr;
+    CreateFormWindow();
+    if (window_ == nullptr)
+        return false;
+    ClipWindowToClient();
+    return true;
+}
+
+void TFormMirvelSynth::WindowDestroyed() {
+    window_ = nullptr;
+    toolTip_.reset(); // its pop-up went first, with its owner
+    visible_ = false;
+    // Its timer went with it: an intro under way ends here, so that the grid shows the pattern again.
+    if (animRunning_)
+        EndIntro();
 }
 
 LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -106,11 +132,9 @@ LRESULT TFormMirvelSynth::WindowProcedure(HWND window, UINT message, WPARAM wPar
     case WM_CLOSE: // closing the form only hides it; the host shows it again
         ShowWindow(window, SW_HIDE);
         return 0;
-    case WM_DESTROY: // destroyed with its owner: the form goes on without a window
-        if (form != nullptr) {
-            form->visible_ = false;
-            form->window_ = nullptr;
-        }
+    case WM_DESTROY: // destroyed with its owner: the form goes on without a window until shown again
+        if (form != nullptr)
+            form->WindowDestroyed();
         break;
     default:
         break;
@@ -172,6 +196,7 @@ void TFormMirvelSynth::Show() {
 
 void TFormMirvelSynth::Hide() {
     visible_ = false;
+    CancelHint();
     if (window_ != nullptr)
         ShowWindow(window_, SW_HIDE);
 }
@@ -212,7 +237,8 @@ void TFormMirvelSynth::LoadPatternFile(const char* path) {
 }
 
 void TFormMirvelSynth::SavePatternFile(const char* path) {
-    WritePatternFile(path, *bound_);
+    if (!WritePatternFile(path, *bound_))
+        MessageBoxA(window_, "Could not save Pattern-File", "Error", MB_OK | MB_ICONINFORMATION);
 }
 
 void TFormMirvelSynth::DrawPatternPreview(HDC dc, const PreviewArea& area, const TSynthState& state) {

@@ -7,9 +7,11 @@
 #include "bassline/SynthEngine.h"
 #include "bassline/ui/ImageButton.h"
 #include "bassline/ui/Knobs.h"
+#include "platform/tooltip.h"
 #include "platform/window.h"
 #include "protocol/HostProtocol.h"
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -34,9 +36,12 @@ class TFormMirvelSynth {
     TFormMirvelSynth(const TFormMirvelSynth&) = delete;
     TFormMirvelSynth& operator=(const TFormMirvelSynth&) = delete;
 
-    // The form's window handle for the host (nullptr when the window could not be created).
+    // The form's window handle for the host (nullptr when the window could not be created, or went with the
+    // host window that owned it).
     HWND Handle() const { return window_; }
-    HWND HostWindow() const { return hostWindow_; }
+    // When the window went with its owner, makes a new one owned by this host window (by none when that is
+    // gone too), showing the face as it was; answers whether it did.
+    bool RecreateWindow(HWND hostWindow);
 
     // The state the editor shows and edits; nullptr binds the form's own built-in state.
     void BindState(TSynthState* state);
@@ -69,7 +74,8 @@ class TFormMirvelSynth {
     void SavePattern1Click();
     // Loads a pattern file into the bound state (message box on a rejected file), then redraws and notifies.
     void LoadPatternFile(const char* path);
-    // Saves steps 1 to 16 of the bound state; nothing is redrawn and the host is not told.
+    // Saves steps 1 to 16 of the bound state (message box when the file cannot be written); nothing is
+    // redrawn and the host is not told.
     void SavePatternFile(const char* path);
 
     // The SYNOP_DRAW_PREVIEW thumbnail of a state.
@@ -99,6 +105,8 @@ class TFormMirvelSynth {
     TImageButton& SawButton() { return butSaw_; }
     TImageButton& LogoButton() { return logo_; }
     bool IntroRunning() const { return animRunning_; }
+    // The tool-tip of the controls' hints; nullptr while the form has no window.
+    const platform::ToolTip* HintTip() const { return toolTip_.get(); }
     bool Playing() const { return playing_; }
 
     // (column, row) of the grid cell under a point of the grid picture, each -1 when it hits none.
@@ -127,8 +135,13 @@ class TFormMirvelSynth {
     void animtimerTimer();
 
   private:
+    // The intro's last tick: the timer stops, the grid shows the pattern and the power switch goes dark.
+    void EndIntro();
     static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool RegisterFormClass();
     void CreateFormWindow();
+    void ClipWindowToClient();
+    void WindowDestroyed();
     // Hands the bound state's edits on to the render of its instance, if it has one.
     void EditsMade();
     // Hands the edits on, redraws the grid, and tells the host while the form is shown.
@@ -154,16 +167,22 @@ class TFormMirvelSynth {
         TImageButton* button = nullptr;
     };
     Hit HitControl(int x, int y);
+    // The pointer hovers (no button held) over a control: its hint, while tool-tips are on.
+    void TrackHint(const Hit& hit, int x, int y);
+    void CancelHint();
     bool HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void MouseDown(TMouseButton button, ShiftState shift, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
     void MouseUp(TMouseButton button, ShiftState shift, int x, int y);
+    // Another window took the mouse capture: the press under way ends without a release.
+    void CaptureLost();
     void BackgroundMouseDown(int x, int y);
     void BackgroundMouseMove(ShiftState shift, int x, int y);
     void ImageButton1MouseMove(int x, int y);
 
     HWND hostWindow_;
     std::string className_;
+    bool classRegistered_ = false;
     HWND window_ = nullptr;
     HostCallback callback_;
     HostRecord* notificationRecord_ = nullptr;
@@ -184,6 +203,7 @@ class TFormMirvelSynth {
     TSimpleKnob knobCutoff_, knobReso_, knobDecay_, knobTune_;
     TImageButton butPower_, butSquare_, butSaw_, logo_;
     MenuObject* popupMenu_ = nullptr;
+    std::unique_ptr<platform::ToolTip> toolTip_; // made with the window; the form has tool-tips on
 
     bool playing_ = false;
     bool introStarted_ = false;

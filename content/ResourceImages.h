@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "content/ResourceSource.h"
 #include "content/SkinImage.h"
 
 namespace content {
-
-// Resource types as the module's table numbers them.
-inline constexpr unsigned kResourceCursor = 1;
-inline constexpr unsigned kResourceBitmap = 2;
-inline constexpr unsigned kResourceMenu = 4;
-inline constexpr unsigned kResourceDialog = 5;
 
 inline constexpr unsigned kSeparatorBitmap = 340;
 inline constexpr unsigned kSelectedNoteBitmap = 678;
@@ -40,7 +35,6 @@ inline constexpr int kNoteWidth = 14, kNoteHeight = 22;
 inline constexpr int kBarLabelWidth = 31, kBarLabelHeight = 20;
 inline constexpr int kBeatLabelWidth = 24, kBeatLabelHeight = 9;
 inline constexpr int kSeparatorWidth = 53, kSeparatorHeight = 12;
-inline constexpr int kCursorSize = 32;
 
 struct ResourceImage {
     unsigned id;
@@ -50,12 +44,6 @@ struct ResourceImage {
 // Every bitmap resource with its picture, in the order of their ids' use: notes, bar labels, beat labels,
 // separator.
 std::vector<ResourceImage> ResourceBitmaps();
-
-struct BuiltResource {
-    unsigned type;
-    unsigned id;
-    std::vector<std::uint8_t> bytes; // in the format the platform's resource table documents
-};
 
 // All of them as table entries: bitmaps as packed DIBs (the separator with 16 colours), cursors as hotspot
 // and a 32-bit picture with alpha, the menu and the dialog as their resource texts.

@@ -1,5 +1,6 @@
 // make-content: writes everything the instruments load at run time, made by our own code, and the sources of
-// the resources the drum machine compiles in (clicks, bitmaps, cursors, menu, dialog). Run by the build.
+// the resources the plug-ins compile in (the drum machine's clicks, bitmaps, cursors, menu and dialog; the
+// bassline's cursors). Run by the build.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 #include "content/DefaultGroove.h"
 #include "content/DrumKits.h"
 #include "content/DrumSounds.h"
+#include "content/LumethCursors.h"
 #include "content/ResourceImages.h"
 #include "content/SkinFiles.h"
 #include "content/WaveBytes.h"
@@ -21,6 +23,8 @@ const char* const kUsage =
     "       make-content --click-source FILE   the metronome clicks as a C++ source of resource tables\n"
     "       make-content --skin-resource-source FILE\n"
     "                                          the editor's bitmaps, cursors, menu and dialog, likewise\n"
+    "       make-content --lumeth-resource-source FILE\n"
+    "                                          the bassline's cursors, likewise\n"
     "       make-content --dense-pattern FILE  a dense four-bar MIDI pattern (for the render benchmark)\n";
 
 int Fail(const std::string& text) {
@@ -75,6 +79,8 @@ int main(int argc, char** argv) {
         return WriteSource(content::ClickResourceSource(), target);
     if (option == "--skin-resource-source")
         return WriteSource(content::SkinResourceSource(), target);
+    if (option == "--lumeth-resource-source")
+        return WriteSource(content::LumethResourceSource(), target);
     if (option == "--dense-pattern") {
         if (auto failure = content::WritePatternFile(content::DensePattern(), target))
             return Fail(*failure);

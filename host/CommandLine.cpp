@@ -50,11 +50,13 @@ const char* const kPreviewHelp =
     "  --verbose     report every request and notification on standard error\n";
 
 const char* const kScreenshotHelp =
-    "usage: tonahost screenshot PLUGIN -o OUT.png [--state FILE] [--verbose]\n"
+    "usage: tonahost screenshot PLUGIN -o OUT.png [--state FILE] [--pointer X,Y] [--verbose]\n"
     "Shows the plug-in's editor without a display, lets it paint, and writes its pixels as PNG.\n"
-    "  -o FILE       the PNG file to write\n"
-    "  --state FILE  a state file saved by tonahost for this plug-in\n"
-    "  --verbose     report every request and notification on standard error\n";
+    "  -o FILE        the PNG file to write\n"
+    "  --state FILE   a state file saved by tonahost for this plug-in\n"
+    "  --pointer X,Y  the mouse pointer rests at this point of the editor (pixels from its top-left\n"
+    "                 corner, 0 to 4095 each) before the shot, so that a tool-tip there shows\n"
+    "  --verbose      report every request and notification on standard error\n";
 
 const char* const kEditHelp =
     "usage: tonahost edit PLUGIN [--state FILE] [--save-state FILE] [--tempo BPM] [--rate HZ] [--block N]\n"
@@ -137,6 +139,19 @@ std::vector<OptionSpec> OptionsOf(HostOptions& options) {
     if (command == HostCommand::Render || command == HostCommand::Edit) {
         add("--save-state", Text(options.stateOut, "--save-state"));
         add("--block", NumberIn(options.block, 1, 65536, "--block wants frames per request from 1 to 65536"));
+    }
+    if (command == HostCommand::Screenshot) {
+        add("--pointer", [&options](std::string_view text) -> std::optional<std::string> {
+            const std::size_t comma = text.find(',');
+            const auto x = ParseNumber<int>(text.substr(0, comma));
+            const auto y =
+                comma == std::string_view::npos ? std::nullopt : ParseNumber<int>(text.substr(comma + 1));
+            if (!x || !y || *x < 0 || *x > 4095 || *y < 0 || *y > 4095)
+                return "--pointer wants a point X,Y of the editor, each from 0 to 4095, not '" +
+                       std::string(text) + "'";
+            options.pointer = std::pair{*x, *y};
+            return std::nullopt;
+        });
     }
     if (command == HostCommand::Preview) {
         add("--width", NumberIn(options.width, 1, 4096, "--width wants pixels from 1 to 4096"));

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class HostCommand { Render, Preview, Screenshot, Edit };
@@ -21,6 +22,8 @@ struct HostOptions {
     int block = 512;  // --block, frames per render request
     int width = 256;  // --width, --height of the preview
     int height = 64;
+    std::optional<std::pair<int, int>>
+        pointer; // --pointer X,Y: where the pointer rests on the editor (screenshot)
     bool verbose = false;
 };
 

@@ -80,10 +80,51 @@ void HostWindow::PumpFor(int milliseconds) {
     Pump();
 }
 
+HWND TopLevelOf(HWND window) {
+    while (window != nullptr) {
+        const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+        if ((style & WS_CHILD) == 0 || (style & WS_POPUP) != 0)
+            return window;
+        window = GetParent(window);
+    }
+    return nullptr;
+}
+
+void ComposeDesktop(HWND top, const RECT& area, platform::Image& canvas) {
+    canvas.width = area.right - area.left;
+    canvas.height = area.bottom - area.top;
+    canvas.pixels.assign(std::size_t(canvas.width) * std::size_t(canvas.height), 0);
+    const std::vector<HWND> frontToBack = platform::TopLevelWindows();
+    bool reachedTop = false;
+    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
+        const HWND window = *it;
+        reachedTop = reachedTop || window == top;
+        if (!reachedTop || !IsWindowVisible(window))
+            continue;
+        platform::Image picture;
+        RECT place{};
+        if (!GetWindowRect(window, &place) || !platform::CaptureWindow(window, picture, false))
+            continue;
+        for (int y = 0; y < picture.height; ++y) {
+            const int row = place.top - area.top + y;
+            if (row < 0 || row >= canvas.height)
+                continue;
+            for (int x = 0; x < picture.width; ++x) {
+                const int column = place.left - area.left + x;
+                if (column >= 0 && column < canvas.width)
+                    canvas.pixels[std::size_t(row) * std::size_t(canvas.width) + std::size_t(column)] =
+                        picture.At(x, y);
+            }
+        }
+    }
+}
+
 std::optional<std::string> CaptureEditor(HWND editor, platform::Image& image) {
-    if (editor == nullptr || !IsWindow(editor))
+    RECT area{};
+    if (editor == nullptr || !IsWindow(editor) || !GetWindowRect(editor, &area))
         return std::string("the plug-in showed no editor window");
-    if (!platform::CaptureWindow(editor, image, false) || image.width <= 0 || image.height <= 0)
+    if (area.right <= area.left || area.bottom <= area.top || !IsWindowVisible(editor))
         return std::string("the editor window has no pixels to capture");
+    ComposeDesktop(TopLevelOf(editor), area, image);
     return std::nullopt;
 }

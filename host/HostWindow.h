@@ -39,5 +39,12 @@ class HostWindow {
     HWND window_;
 };
 
-// The pixels of an editor window (its whole window rectangle), or an error text.
+// The window that holds a window on the virtual desktop: the host window for a child editor, else the window
+// itself.
+HWND TopLevelOf(HWND window);
+// The desktop inside `area` as a person sees it: the top-level window `top` and, over it, every visible
+// top-level window in front of it (menus, tool-tips, dialogs), back to front.
+void ComposeDesktop(HWND top, const RECT& area, platform::Image& canvas);
+// What a person sees of an editor window (its whole window rectangle, with whatever lies in front of it), or
+// an error text.
 std::optional<std::string> CaptureEditor(HWND editor, platform::Image& image);

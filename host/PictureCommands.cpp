@@ -98,7 +98,13 @@ int RunScreenshot(const HostOptions& options) {
     if (instance.ShowEditor() == 0)
         return ReportFailure(instance.Library().FileName() + " could not show its editor");
     session->Window().FitTo(instance.EditorWindow());
-    // Long enough for an editor's opening animation to end (the bassline's runs about 0.7 s).
+    if (options.pointer) {
+        POINT rest{options.pointer->first, options.pointer->second};
+        ClientToScreen(instance.EditorWindow(), &rest);
+        platform::InjectMouseMove(rest);
+    }
+    // Long enough for an editor's opening animation to end (the bassline's runs about 0.7 s), and for a
+    // tool-tip under a pointer that rests there to show (after half a second).
     HostWindow::PumpFor(1000);
     platform::Image image;
     auto failure = CaptureEditor(instance.EditorWindow(), image);

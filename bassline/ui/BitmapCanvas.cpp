@@ -1,6 +1,8 @@
 // Bitmap-with-canvas pairs of the bassline editor.
 #include "bassline/ui/BitmapCanvas.h"
 
+#include "bassline/ui/Drawing.h"
+
 BITMAPINFO TopDownDibHeader(int width, int height, int bitsPerPixel) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -63,8 +65,5 @@ void TBitmapCanvas::DrawTo(HDC target, int x, int y) const {
 void TBitmapCanvas::Fill(COLORREF colour) {
     if (Empty())
         return;
-    const HBRUSH brush = CreateSolidBrush(colour);
-    const RECT all{0, 0, width_, height_};
-    FillRect(dc_, &all, brush);
-    DeleteObject(brush);
+    FillBox(dc_, RECT{0, 0, width_, height_}, colour);
 }

@@ -2,6 +2,7 @@
 #include "bassline/ui/SkinPictures.h"
 
 #include "bassline/FormLayout.h"
+#include "bassline/ui/Drawing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,30 +10,11 @@
 
 namespace {
 
-void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    const RECT box{left, top, right, bottom};
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
-void FrameBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    const RECT box{left, top, right, bottom};
-    FrameRect(dc, &box, brush);
-    DeleteObject(brush);
-}
-
 void Label(HDC dc, int x, int y, const char* text, int height, COLORREF colour, bool bold = true) {
-    const HFONT font =
-        CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Arial");
-    const HGDIOBJ previous = SelectObject(dc, font);
+    const SelectedFont font(dc, kArial, height, bold);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-    SelectObject(dc, previous);
-    DeleteObject(font);
 }
 
 void Disc(HDC dc, int left, int top, int size, COLORREF fill, COLORREF edge) {
@@ -65,8 +47,8 @@ TBitmapCanvas DrawSkin() {
     TBitmapCanvas skin(kFormWidth, kFormHeight);
     const HDC dc = skin.DC();
     skin.Fill(kPanelColour);
-    FrameBox(dc, 0, 0, kFormWidth, kFormHeight, RGB(110, 116, 128));
-    FillBox(dc, 20, 20, 250, 260, RGB(36, 40, 46));
+    FrameBox(dc, RECT{0, 0, kFormWidth, kFormHeight}, RGB(110, 116, 128));
+    FillBox(dc, RECT{20, 20, 250, 260}, RGB(36, 40, 46));
     const struct {
         const char* name;
         TControlBounds knob;
@@ -76,7 +58,7 @@ TBitmapCanvas DrawSkin() {
         Label(dc, k.knob.left + 8, k.knob.top - 16, k.name, 11, RGB(210, 214, 222));
     }
     Label(dc, 127, 200, "WAVE", 11, RGB(210, 214, 222));
-    FillBox(dc, kGridLeft - 6, kGridTop - 6, kGridLeft + kGridWidth + 6, kGridTop + kGridHeight + 6,
+    FillBox(dc, RECT{kGridLeft - 6, kGridTop - 6, kGridLeft + kGridWidth + 6, kGridTop + kGridHeight + 6},
             RGB(30, 33, 38));
     const char* const rowNames[] = {"B", "A#", "A", "G#", "G", "F#",  "F",
                                     "E", "D#", "D", "C#", "C", "ACC", "SLD"};
@@ -84,7 +66,7 @@ TBitmapCanvas DrawSkin() {
         Label(dc, kGridLeft - 30, kGridTop + kRowY[row] - 3, rowNames[row], 9, RGB(160, 166, 176), false);
         for (int column = 0; column < kGridColumns; ++column) {
             const int x = kGridLeft + kColumnX[column] - 1, y = kGridTop + kRowY[row] - 1;
-            FillBox(dc, x, y, x + kLedWidth, y + kLedHeight, kCellColour);
+            FillBox(dc, RECT{x, y, x + kLedWidth, y + kLedHeight}, kCellColour);
         }
     }
     for (int column = 0; column < kGridColumns; column += 4) {
@@ -106,8 +88,8 @@ TBitmapCanvas DrawLed(int picture) {
     TBitmapCanvas led(kLedWidth, kLedHeight);
     const COLORREF colour = kLedColours[picture];
     led.Fill(colour);
-    FrameBox(led.DC(), 0, 0, kLedWidth, kLedHeight, Dim(colour));
-    FillBox(led.DC(), 3, 2, 8, 4, RGB(255, 255, 240));
+    FrameBox(led.DC(), RECT{0, 0, kLedWidth, kLedHeight}, Dim(colour));
+    FillBox(led.DC(), RECT{3, 2, 8, 4}, RGB(255, 255, 240));
     return led;
 }
 
@@ -116,8 +98,8 @@ TImageList DrawPowerImages() {
     for (int lit = 0; lit < 2; ++lit) {
         TBitmapCanvas image(58, 11);
         image.Fill(RGB(28, 30, 34));
-        FrameBox(image.DC(), 0, 0, 58, 11, RGB(120, 126, 136));
-        FillBox(image.DC(), 3, 3, 13, 8, lit ? RGB(255, 60, 40) : RGB(80, 20, 16));
+        FrameBox(image.DC(), RECT{0, 0, 58, 11}, RGB(120, 126, 136));
+        FillBox(image.DC(), RECT{3, 3, 13, 8}, lit ? RGB(255, 60, 40) : RGB(80, 20, 16));
         Label(image.DC(), 17, 0, "POWER", 9, RGB(200, 204, 212));
         list.Add(std::move(image));
     }
@@ -130,7 +112,7 @@ TImageList DrawWaveformImages(bool square) {
         const bool selected = image == 0;
         TBitmapCanvas picture(39, 22);
         picture.Fill(selected ? RGB(70, 90, 70) : RGB(34, 36, 40));
-        FrameBox(picture.DC(), 0, 0, 39, 22, RGB(120, 126, 136));
+        FrameBox(picture.DC(), RECT{0, 0, 39, 22}, RGB(120, 126, 136));
         const COLORREF line = selected ? RGB(140, 255, 120) : RGB(90, 96, 104);
         if (square)
             DrawLine(picture.DC(), {{5, 16}, {5, 5}, {19, 5}, {19, 16}, {33, 16}, {33, 5}}, line);

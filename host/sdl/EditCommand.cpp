@@ -1,6 +1,7 @@
 // tonahost edit: the plug-in's editor in an SDL window. SDL events become the platform's input (mouse, keys,
 // focus, dropped files), the host thread's messages are pumped between events, and every change of the
-// editor's pixels is shown. Live sound runs on SDL's audio thread while the plug-in asks the host to play.
+// editor's pixels is shown; popup menus and dialog boxes open in SDL windows of their own. Live sound runs on
+// SDL's audio thread while the plug-in asks the host to play.
 // Main thread (SDL video, platform windows, plug-in requests) and SDL's audio thread (renders). Built as the
 // module tonahost-edit.so, so that the other commands start without loading SDL.
 #include <SDL.h>
@@ -12,56 +13,16 @@
 
 #include "host/Commands.h"
 #include "host/HostSession.h"
+#include "host/HostWindow.h"
 #include "host/LiveTransport.h"
 #include "host/ZenityFileDialog.h"
 #include "host/sdl/SdlInput.h"
 #include "host/sdl/SdlMessageBox.h"
+#include "host/sdl/SdlPictureWindow.h"
+#include "host/sdl/SdlPopups.h"
 #include "platform/screenshot.h"
 
 namespace {
-
-// The window that holds the editor on the virtual desktop: the host window for a child editor, else the
-// editor itself.
-HWND TopLevelOf(HWND window) {
-    while (window != nullptr) {
-        const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
-        if ((style & WS_CHILD) == 0 || (style & WS_POPUP) != 0)
-            return window;
-        window = GetParent(window);
-    }
-    return nullptr;
-}
-
-// The desktop inside `area` as a person sees it: the top window and, over it, every visible top-level window
-// in front of it (menus, pop-ups), back to front.
-void ComposeDesktop(HWND top, const RECT& area, platform::Image& canvas) {
-    canvas.width = area.right - area.left;
-    canvas.height = area.bottom - area.top;
-    canvas.pixels.assign(std::size_t(canvas.width) * std::size_t(canvas.height), 0);
-    const std::vector<HWND> frontToBack = platform::TopLevelWindows();
-    bool reachedTop = false;
-    for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
-        const HWND window = *it;
-        reachedTop = reachedTop || window == top;
-        if (!reachedTop || !IsWindowVisible(window))
-            continue;
-        platform::Image picture;
-        RECT place{};
-        if (!GetWindowRect(window, &place) || !platform::CaptureWindow(window, picture, false))
-            continue;
-        for (int y = 0; y < picture.height; ++y) {
-            const int row = place.top - area.top + y;
-            if (row < 0 || row >= canvas.height)
-                continue;
-            for (int x = 0; x < picture.width; ++x) {
-                const int column = place.left - area.left + x;
-                if (column >= 0 && column < canvas.width)
-                    canvas.pixels[std::size_t(row) * std::size_t(canvas.width) + std::size_t(column)] =
-                        picture.At(x, y);
-            }
-        }
-    }
-}
 
 void AudioCallback(void* user, Uint8* stream, int bytes) {
     auto* transport = static_cast<LiveTransport*>(user);
@@ -89,9 +50,7 @@ class SdlEditor {
     HWND editor_ = nullptr;
     HWND top_ = nullptr;
     RECT area_{};
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SdlPictureWindow> window_;
     SDL_AudioDeviceID audio_ = 0;
     std::atomic<bool> changed_{true};
     platform::Image shown_;
@@ -104,17 +63,14 @@ SdlEditor::~SdlEditor() {
     platform::SetWindowUpdateListener({});
     platform::SetMessageBoxHandler({});
     platform::SetFileDialogHandler({});
+    platform::SetPopupMenuHandler({});
+    platform::SetDialogHandler({});
     if (session_) {
         session_->Instance().HideEditor();
         HostWindow::Pump();
         session_.reset();
     }
-    if (texture_ != nullptr)
-        SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr)
-        SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr)
-        SDL_DestroyWindow(window_);
+    window_.reset();
     SDL_Quit();
 }
 
@@ -128,11 +84,9 @@ bool SdlEditor::OpenWindow(std::string& error) {
     // The picture is a plain blit: no GPU driver is loaded for it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::string title = "tonahost - " + session_->Instance().Library().FileName();
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               area_.right - area_.left, area_.bottom - area_.top, 0);
-    if (window_ != nullptr)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE); // a blit needs no GPU
-    if (renderer_ == nullptr) {
+    window_ = std::make_unique<SdlPictureWindow>(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                 area_.right - area_.left, area_.bottom - area_.top, 0);
+    if (!window_->Opened()) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
@@ -209,27 +163,10 @@ void SdlEditor::PressKey(const PcKey& key, bool down) {
 }
 
 bool SdlEditor::Present() {
-    RECT now{};
-    if (!IsWindow(top_) || !GetWindowRect(top_, &now))
+    if (!IsWindow(top_) || !GetWindowRect(top_, &area_))
         return false;
-    const int width = now.right - now.left;
-    const int height = now.bottom - now.top;
-    if (width != area_.right - area_.left || height != area_.bottom - area_.top || texture_ == nullptr) {
-        if (texture_ != nullptr)
-            SDL_DestroyTexture(texture_);
-        SDL_SetWindowSize(window_, width, height);
-        texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (texture_ == nullptr)
-            return false;
-    }
-    area_ = now;
     ComposeDesktop(top_, area_, shown_);
-    SDL_UpdateTexture(texture_, nullptr, shown_.pixels.data(), shown_.width * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return true;
+    return window_->Show(shown_);
 }
 
 // What the window showed last, read back from SDL's renderer.
@@ -238,7 +175,7 @@ std::optional<std::string> SdlEditor::WriteShownPicture() {
     image.width = area_.right - area_.left;
     image.height = area_.bottom - area_.top;
     image.pixels.assign(std::size_t(image.width) * std::size_t(image.height), 0);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
+    if (SDL_RenderReadPixels(window_->Renderer(), nullptr, SDL_PIXELFORMAT_RGB888, image.pixels.data(),
                              image.width * 4) != 0)
         image = shown_;
     for (auto& pixel : image.pixels)
@@ -265,8 +202,12 @@ int SdlEditor::Run() {
     HostWindow::Pump();
     if (!OpenWindow(error))
         return ReportFailure(error);
-    platform::SetMessageBoxHandler(SdlMessageBoxHandler(window_));
+    platform::SetMessageBoxHandler(SdlMessageBoxHandler(window_->Window()));
     platform::SetFileDialogHandler(&AskZenityForFile);
+    platform::SetPopupMenuHandler(SdlPopupMenuHandler(window_->Window(), [this] {
+        return POINT{area_.left, area_.top};
+    }));
+    platform::SetDialogHandler(SdlDialogHandler(window_->Window()));
     platform::SetWindowUpdateListener([this](HWND) { changed_ = true; });
     SetFocus(editor_);
     transport_.Attach(instance, options_.block);

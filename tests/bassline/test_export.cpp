@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/window.h"
+
 #include <cstring>
 
 namespace {
@@ -207,6 +209,36 @@ TEST_F(ThroughTheExport, TempoZeroKeepsTheStepLength) {
     RenderSong(steady, 0, 1000);
     zero.fTempo = 0.0f;
     EXPECT_EQ(RenderSong(zero, 1000, 16 * kStep), RenderSong(steady, 1000, 16 * kStep));
+}
+
+// The library turns the class library's tool-tips on when it starts: resting the pointer on the tune knob
+// of the shown editor brings up a small window in front of it.
+TEST_F(ThroughTheExport, TheLibraryStartsWithToolTipsOn) {
+    platform::UseVirtualClock(true);
+    records.push_back(NewRecord(1));
+    HostRecord& record = *records.back();
+    record.hwndHost = nullptr; // the editor gets a window of its own
+    module.Call(SYNOP_OPEN_INSTANCE, &record);
+    module.Call(SYNOP_SHOW_EDITOR, &record);
+    const HWND editor = record.hwndEditor;
+    ASSERT_TRUE(IsWindowVisible(editor));
+    POINT tuneKnob{148 + 32, 130 + 32};
+    ClientToScreen(editor, &tuneKnob);
+    platform::InjectMouseMove(tuneKnob);
+    for (int tick = 0; tick < 50; ++tick) {
+        platform::AdvanceVirtualClock(20);
+        platform::PumpMessages();
+    }
+    const std::vector<HWND> windows = platform::TopLevelWindows();
+    ASSERT_GE(windows.size(), 2u);
+    EXPECT_EQ(windows[1], editor);
+    EXPECT_TRUE(IsWindowVisible(windows[0])) << "the tip, in front of the editor";
+    EXPECT_EQ(GetWindow(windows[0], GW_OWNER), editor);
+    RECT tip{};
+    GetWindowRect(windows[0], &tip);
+    EXPECT_LT(tip.right - tip.left, 100);
+    module.Call(SYNOP_HIDE_EDITOR, &record);
+    platform::UseVirtualClock(false);
 }
 
 TEST_F(ThroughTheExport, ASecondLoadOfTheLibraryStartsAfresh) {

@@ -4,9 +4,12 @@
 #include "HostRecords.h"
 #include "ScratchFolder.h"
 #include "bassline/BasslinePlugin.h"
+#include "bassline/FormLayout.h"
 #include "bassline/SynthStateBlock.h"
+#include "bassline/ui/SkinPictures.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "platform/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ class FormWindow : public ::testing::Test {
             plugin.Dispatch(SYNOP_CLOSE_INSTANCE, record.get());
         platform::SetFileDialogHandler({});
         platform::SetMessageBoxHandler({});
+        platform::UseVirtualClock(false);
         DestroyWindow(host);
         UnregisterClassA("LumethTestHost", nullptr);
     }
@@ -97,15 +101,56 @@ TEST_F(FormWindow, TwoLibrariesWorthOfFormsKeepTheirOwnWindows) {
     EXPECT_TRUE(IsWindowVisible(record->hwndEditor));
 }
 
-TEST_F(FormWindow, OutlivesItsWindowWhenTheHostDestroysIt) {
+// The host destroys the window that owns the editor (closing a song view, say) while instances stay open: the
+// next show brings the editor back in a new window, with the face it had, even in the middle of its intro.
+TEST_F(FormWindow, ComesBackInANewWindowWhenTheHostDestroyedItsOwner) {
+    platform::UseVirtualClock(true);
     plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    auto& state = static_cast<TSynthStateBlock*>(record->lpInstance)->Edited();
+    state.notes[0] = {'c', '-', '3'};
     plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
-    DestroyWindow(host); // takes the owned form window with it
+    platform::AdvanceVirtualClock(100);
+    platform::PumpMessages();
+    ASSERT_TRUE(plugin.Form()->IntroRunning());
+    const HWND first = record->hwndEditor;
+    DestroyWindow(host); // takes the owned form window with it, intro and all
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_FALSE(plugin.Form()->IntroRunning());
+
+    struct Case {
+        const char* what;
+        bool newHostWindow; // else the record still names the destroyed one
+    };
+    for (const Case c : {Case{"owned by the host's new window", true}, Case{"owned by none", false}}) {
+        host = c.newHostWindow
+                   ? CreateWindowExA(0, "LumethTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
+                                     600, nullptr, nullptr, nullptr, nullptr)
+                   : nullptr;
+        if (c.newHostWindow)
+            record->hwndHost = host;
+        plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+        const HWND shown = record->hwndEditor;
+        ASSERT_TRUE(IsWindow(shown)) << c.what;
+        EXPECT_EQ(shown, plugin.Form()->Handle()) << c.what;
+        EXPECT_TRUE(IsWindowVisible(shown)) << c.what;
+        EXPECT_EQ(GetWindow(shown, GW_OWNER), host) << c.what;
+        platform::PumpMessages();
+        platform::Image picture;
+        ASSERT_TRUE(platform::CaptureWindow(shown, picture, true)) << c.what;
+        ASSERT_EQ(picture.width, 726) << c.what;
+        EXPECT_EQ(picture.ColorAt(2, 150), kPanelColour) << c.what << ": the skin";
+        const int x = kGridLeft + kColumnX[0] + 8, y = kGridTop + kRowY[12 - 1 - 0] + 3;
+        EXPECT_EQ(picture.ColorAt(x, y), kLedColours[1]) << c.what << ": step 1's c-3 in the grid";
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_NE(GetWindowRgn(shown, region), ERROR) << c.what << ": clipped to its client area";
+        DeleteObject(region);
+        if (host != nullptr)
+            DestroyWindow(host);
+        else
+            DestroyWindow(shown);
+        EXPECT_EQ(plugin.Form()->Handle(), nullptr) << c.what;
+    }
     host = nullptr;
-    EXPECT_EQ(plugin.Form()->Handle(), nullptr);
-    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
-    plugin.Dispatch(SYNOP_HIDE_EDITOR, record.get());
-    EXPECT_FALSE(plugin.Form()->Visible());
 }
 
 // The pattern commands with a scripted file dialog.
@@ -161,6 +206,23 @@ TEST_F(PatternCommands, SaveAsksForAFileAndLoadBringsThePatternBack) {
     ASSERT_EQ(RecordedCallbacks().size(), 1u);
     EXPECT_EQ(RecordedCallbacks()[0].code, SYNCB_CHANGED);
     EXPECT_EQ(RecordedCallbacks()[0].record, record.get());
+}
+
+TEST_F(PatternCommands, ASaveThatCannotBeWrittenSaysSo) {
+    std::filesystem::create_directories(folder / "taken.pat");
+    const std::string unwritable[] = {(folder / "missing" / "mine.pat").string(),
+                                      (folder / "taken.pat").string()};
+    for (const std::string& path : unwritable) {
+        answer = path;
+        boxes.clear();
+        plugin.Form()->SavePattern1Click();
+        ASSERT_EQ(boxes.size(), 1u) << path;
+        EXPECT_EQ(boxes[0].text, "Could not save Pattern-File");
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONINFORMATION);
+        EXPECT_EQ(boxes[0].owner, record->hwndEditor);
+    }
+    EXPECT_TRUE(RecordedCallbacks().empty());
 }
 
 TEST_F(PatternCommands, CancelledLoadStillRedrawsAndNotifies) {

@@ -49,6 +49,65 @@ TEST(AboutBox, ShowsItsTextsAndEndsWithOkOnClose) {
     EXPECT_GT(inked, 50) << "the title is written";
 }
 
+// What the box shows after something covered it: a client area repainted on WM_PAINT, not a picture drawn
+// once at creation.
+TEST(AboutBox, RepaintsWhatWasCovered) {
+    platform::Image before, after;
+    platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+        platform::CaptureWindow(request.dialog, before, true);
+        const HDC dc = GetDC(request.dialog);
+        const HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+        const RECT all{0, 0, TFormAbout::kClientWidth, TFormAbout::kClientHeight};
+        FillRect(dc, &all, black);
+        DeleteObject(black);
+        ReleaseDC(request.dialog, dc);
+        InvalidateRect(request.dialog, nullptr, TRUE);
+        platform::PumpMessages();
+        platform::CaptureWindow(request.dialog, after, true);
+        return TFormAbout::kCloseButton;
+    });
+    TFormAbout about;
+    about.ShowModal(nullptr);
+    platform::SetDialogHandler({});
+    ASSERT_EQ(after.width, TFormAbout::kClientWidth);
+    EXPECT_EQ(after.ColorAt(100, 168), RGB(128, 128, 128)) << "the bevel is back";
+    EXPECT_EQ(after.pixels, before.pixels);
+}
+
+// A person using the box: the handler presses nothing itself but moves the mouse over the dialog's window.
+TEST(AboutBox, ClosesByItsButtonOnlyWhenReleasedOverIt) {
+    struct Case {
+        const char* what;
+        POINT press, release; // client points
+        LONG_PTR result;      // IDCANCEL: the box stayed until its window was closed
+    };
+    const Case cases[] = {
+        {"pressed and released on &Close", {160, 188}, {165, 190}, IDOK},
+        {"pressed on &Close, released beside it", {160, 188}, {60, 188}, IDCANCEL},
+        {"pressed beside &Close, released on it", {60, 188}, {160, 188}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        int questions = 0;
+        platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+            if (++questions > 1)
+                return IDCANCEL; // the window's close box
+            POINT press = c.press, release = c.release;
+            ClientToScreen(request.dialog, &press);
+            ClientToScreen(request.dialog, &release);
+            platform::InjectMouseButton(platform::MouseButton::Left, true, press);
+            platform::InjectMouseMove(release);
+            platform::InjectMouseButton(platform::MouseButton::Left, false, release);
+            platform::PumpMessages();
+            return 0;
+        });
+        TFormAbout about;
+        EXPECT_EQ(about.ShowModal(nullptr), c.result) << c.what;
+        EXPECT_EQ(questions, c.result == IDOK ? 1 : 2) << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    }
+    platform::SetDialogHandler({});
+}
+
 TEST(FolderRoutines, FindFoldersByListingTheirParent) {
     const testsupport::ScratchFolder scratch("lumeth-about-folders");
     const std::filesystem::path& base = scratch.Path();

@@ -234,6 +234,59 @@ TEST_F(FormControls, DraggingTheBackgroundMovesTheWindow) {
     EXPECT_EQ(still.left, after.left) << "no drag after the release";
 }
 
+// Another window takes the mouse capture in the middle of a press (a host window, a menu): the press ends
+// there, and what the mouse does next is a new gesture, not the rest of the old one.
+TEST_F(FormControls, APressEndsWhenAnotherWindowTakesTheCapture) {
+    const auto takeCapture = [this] {
+        ASSERT_EQ(GetCapture(), form->Handle());
+        SetCapture(host);
+        ReleaseCapture();
+    };
+    // A grid stroke: later moves paint nothing and the clicked note keeps its octave.
+    state.notes[0] = {'b', '-', '2'};
+    LeftDown(Cell(1, 1));
+    takeCapture();
+    ASSERT_EQ(RecordedCallbacks().size(), 1u) << "the stroke's edits are reported";
+    EXPECT_EQ(RecordedCallbacks()[0].code, SYNCB_CHANGED);
+    LeftMove(Cell(2, 1));
+    LeftUp(Cell(2, 1));
+    EXPECT_EQ(state.notes[0], (StepNote{'b', '-', '2'}));
+    EXPECT_EQ(state.notes[1], (StepNote{'-', '-', '-'}));
+
+    // A knob drag: the next move with the button held only takes hold again.
+    form->KnobCutoff().SetPosition(30);
+    const POINT knob = Centre(kCutoffKnob);
+    LeftDown(knob);
+    LeftMove(knob);
+    LeftMove(POINT{knob.x, knob.y - 10});
+    ASSERT_EQ(form->KnobCutoff().GetPosition(), 37);
+    takeCapture();
+    LeftMove(POINT{knob.x, knob.y - 40});
+    EXPECT_EQ(form->KnobCutoff().GetPosition(), 37);
+    LeftUp(POINT{knob.x, knob.y - 40});
+
+    // A button: it shows its standard picture again and a later release over it is no click.
+    LeftDown(Centre(kPowerButton));
+    ASSERT_EQ(form->PowerButton().ImageIndex(), 1);
+    takeCapture();
+    EXPECT_EQ(form->PowerButton().ImageIndex(), 0);
+    LeftUp(Centre(kPowerButton));
+    EXPECT_TRUE(form->Visible());
+
+    // A window drag by the background: the window stays where it is.
+    RECT before{};
+    GetWindowRect(form->Handle(), &before);
+    LeftDown(POINT{400, 10});
+    takeCapture();
+    LeftMove(POINT{430, 5});
+    LeftUp(POINT{430, 5});
+    RECT after{};
+    GetWindowRect(form->Handle(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(RecordedCallbacks().size(), 2u) << "the stroke's end, and the later release over the grid";
+}
+
 } // namespace
 
 namespace {

@@ -30,6 +30,16 @@ TEST(ModulePath, NullModuleIsTheCallersModuleNotThePlatformLibrary) {
     EXPECT_EQ(path[0], '/') << "absolute";
 }
 
+TEST(ModulePath, TheNullModuleHandleIsTheRunningProgram) {
+    const HMODULE program = GetModuleHandleA(nullptr);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program, GetModuleHandleFromAddress(reinterpret_cast<const void*>(&MessageBoxA)));
+    char path[4096];
+    ASSERT_GT(GetModuleFileNameA(program, path, sizeof(path)), 0u);
+    EXPECT_EQ(std::string(path), std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(GetModuleHandleA("libplatform.so"), nullptr) << "names are not looked up";
+}
+
 TEST(ModulePath, TooSmallBufferGetsACutTerminatedPathAndAnswersItsSize) {
     char full[4096];
     const DWORD length = GetModuleFileNameA(nullptr, full, sizeof(full));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "ScratchFolder.h"
 #include "platform/dialogs.h"
@@ -219,6 +220,80 @@ TEST_F(MenusAndDialogs, ModalDialogRunsUntilTheScriptedButtonEndsIt) {
     ASSERT_EQ(seen.controls.size(), 2u);
     EXPECT_EQ(seen.controls[1].text, "Version 1.0");
     EXPECT_EQ(DialogBoxParamA(TestModule(), MAKEINTRESOURCEA(113), nullptr, AboutProcedure, 0), -1);
+}
+
+// What a dialog procedure sees of a person using the box: its window is shown and painted before anything
+// is pressed, and a handler that presses nothing (0) leaves the ending to the dialog itself.
+struct PersonDialog {
+    std::vector<UINT> seen;
+    bool visibleAtFirstPaint = false;
+    static LONG_PTR Procedure(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+        static PersonDialog* self = nullptr;
+        if (message == WM_INITDIALOG)
+            self = reinterpret_cast<PersonDialog*>(lParam);
+        if (self == nullptr)
+            return FALSE;
+        if (message == WM_INITDIALOG || message == WM_PAINT || message == WM_COMMAND ||
+            message == WM_LBUTTONUP)
+            self->seen.push_back(message);
+        if (message == WM_PAINT) {
+            if (self->seen.size() == 2)
+                self->visibleAtFirstPaint = IsWindowVisible(dialog) != FALSE;
+            PAINTSTRUCT paint;
+            BeginPaint(dialog, &paint);
+            EndPaint(dialog, &paint);
+            return TRUE;
+        }
+        if (message == WM_LBUTTONUP)
+            EndDialog(dialog, 77);
+        return message == WM_INITDIALOG ? TRUE : FALSE;
+    }
+};
+
+TEST_F(MenusAndDialogs, ADialogIsShownAndPaintedBeforeItsHandlerIsAsked) {
+    PersonDialog box;
+    std::vector<bool> endedWhenAsked;
+    HWND shown = nullptr;
+    platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+        shown = request.dialog;
+        endedWhenAsked.push_back(platform::DialogHasEnded(request.dialog));
+        EXPECT_TRUE(IsWindowVisible(request.dialog));
+        if (endedWhenAsked.size() == 1)
+            return 0; // looks, presses nothing
+        POINT inside{20, 20};
+        ClientToScreen(request.dialog, &inside);
+        platform::InjectMouseButton(platform::MouseButton::Left, true, inside);
+        platform::InjectMouseButton(platform::MouseButton::Left, false, inside);
+        platform::PumpMessages();
+        EXPECT_TRUE(platform::DialogHasEnded(request.dialog));
+        return 0;
+    });
+    EXPECT_EQ(
+        DialogBoxParamA(TestModule(), MAKEINTRESOURCEA(112), nullptr, &PersonDialog::Procedure, LPARAM(&box)),
+        77);
+    EXPECT_EQ(endedWhenAsked, (std::vector<bool>{false, false}));
+    ASSERT_GE(box.seen.size(), 3u);
+    EXPECT_EQ(box.seen[0], WM_INITDIALOG);
+    EXPECT_EQ(box.seen[1], WM_PAINT);
+    EXPECT_TRUE(box.visibleAtFirstPaint);
+    EXPECT_EQ(box.seen.back(), WM_LBUTTONUP) << "no control was pressed";
+    EXPECT_FALSE(IsWindow(shown));
+}
+
+TEST_F(MenusAndDialogs, EndDialogLeavesWindowsThatAreNoDialogsAlone) {
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = &DefWindowProcA;
+    plain.lpszClassName = "PlainDialogTestWindow";
+    RegisterClassA(&plain);
+    const HWND window = CreateWindowExA(0, "PlainDialogTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                        nullptr, nullptr, nullptr);
+    std::int64_t data = 1234;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&data));
+    EXPECT_FALSE(EndDialog(window, 1));
+    EXPECT_FALSE(platform::DialogHasEnded(window));
+    EXPECT_EQ(data, 1234);
+    DestroyWindow(window);
+    UnregisterClassA("PlainDialogTestWindow", nullptr);
 }
 
 } // namespace

@@ -60,9 +60,10 @@ DWORD CommDlgExtendedError();
 
 using DLGPROC = LONG_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 inline constexpr UINT BN_CLICKED = 0;
-// Runs a dialog from an RT_DIALOG resource: the procedure gets WM_INITDIALOG (lParam = parameter), then
-// WM_COMMAND for each control the dialog handler presses, until it calls EndDialog. Answers EndDialog's
-// result, -1 when the template is missing.
+// Runs a dialog from an RT_DIALOG resource: the procedure gets WM_INITDIALOG (lParam = parameter), the
+// dialog is shown, and the calling thread's messages (its painting, and input) are dispatched before each
+// question to the dialog handler; the procedure gets WM_COMMAND for each control the handler presses, until
+// EndDialog is called. Answers EndDialog's result, -1 when the template is missing.
 LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                          LPARAM parameter);
 BOOL EndDialog(HWND dialog, LONG_PTR result);
@@ -100,9 +101,12 @@ struct DialogRequest {
     std::string caption;
     std::vector<DialogControl> controls;
 };
-// Answers the id of the control to press (IDOK, IDCANCEL, ...); called again while the dialog stays open.
+// Answers the id of the control to press (IDOK, IDCANCEL, ...), or 0 to press none (a handler that lets a
+// person use the dialog until it has ended); called again while the dialog stays open.
 using DialogHandler = std::function<int(const DialogRequest&)>;
 // The default presses IDOK. Answers the handler replaced.
 DialogHandler SetDialogHandler(DialogHandler handler);
+// Whether EndDialog has been called for a modal dialog that is still running.
+bool DialogHasEnded(HWND dialog);
 
 } // namespace platform

@@ -246,6 +246,8 @@ inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
 inline constexpr int COLOR_MENU = 4;
 inline constexpr int COLOR_MENUTEXT = 7;
+inline constexpr int COLOR_INFOTEXT = 23; // tool-tips
+inline constexpr int COLOR_INFOBK = 24;
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 

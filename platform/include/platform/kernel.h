@@ -35,6 +35,10 @@ DWORD timeGetTime();
 // address belongs to no loaded module. The handle can be passed to GetModuleFileNameA.
 HMODULE GetModuleHandleFromAddress(const void* address);
 
+// nullptr: the running program's executable (its path comes from GetModuleFileNameA). Other module names are
+// not looked up (nullptr).
+HMODULE GetModuleHandleA(LPCSTR name);
+
 // Writes the absolute path of a module's file. A null module means the module that contains the code calling
 // GetModuleFileNameA (so a plug-in asking with nullptr gets its own library's path, not the host's). The
 // caller is found by its return address: code inside this library, or a call the compiler turns into a tail

@@ -197,7 +197,10 @@ DWORD GetSysColor(int index) {
     case COLOR_WINDOWTEXT:
     case COLOR_MENUTEXT:
     case COLOR_BTNTEXT:
+    case COLOR_INFOTEXT:
         return RGB(0, 0, 0);
+    case COLOR_INFOBK:
+        return RGB(255, 255, 225);
     case COLOR_HIGHLIGHT:
         return RGB(0, 0, 128);
     case COLOR_HIGHLIGHTTEXT:

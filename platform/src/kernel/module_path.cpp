@@ -45,6 +45,26 @@ HMODULE GetModuleHandleFromAddress(const void* address) {
     return info.dli_fbase;
 }
 
+HMODULE GetModuleHandleA(LPCSTR name) {
+    if (name != nullptr)
+        return nullptr;
+    // The start of the program's first loaded segment: an address inside the executable whatever its load
+    // bias.
+    const void* start = nullptr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_LOAD) {
+                    *static_cast<const void**>(found) =
+                        reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+                    break;
+                }
+            return 1; // the first object listed is the program itself
+        },
+        &start);
+    return GetModuleHandleFromAddress(start);
+}
+
 // Not inlined: the return address must be that of the real caller.
 __attribute__((noinline)) DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     // The return address lies just past the call; one byte back is inside the calling function for sure.

@@ -118,6 +118,13 @@ LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The state of a dialog window; nullptr for any other window, whose user data is not ours.
+DialogState* StateOf(HWND dialog) {
+    if (GetWindowLongPtrA(dialog, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&DialogWindowProcedure))
+        return nullptr;
+    return reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
 const char* DialogClass() {
     static const char* name = [] {
         WNDCLASSA windowClass{};
@@ -191,15 +198,20 @@ LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
     request.dialog = dialog;
     if (procedure != nullptr)
         procedure(dialog, WM_INITDIALOG, 0, parameter);
-    // A dialog that never ends would hold its caller for ever: after a few presses it is cancelled.
-    for (int press = 0; press < 16 && !state.ended; ++press) {
+    if (!state.ended)
+        ShowWindow(dialog, SW_SHOW);
+    // A dialog that never ends would hold its caller for ever: after a few questions it is cancelled.
+    for (int question = 0; question < 16 && !state.ended; ++question) {
+        platform::PumpMessages();
+        if (state.ended)
+            break;
         platform::DialogHandler handler;
         {
             std::lock_guard lock(HandlerMutex());
             handler = BoxHandler();
         }
         const int control = handler ? handler(request) : 1 /* IDOK */;
-        if (procedure != nullptr)
+        if (control != 0 && !state.ended && procedure != nullptr)
             procedure(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), 0);
     }
     const LONG_PTR result = state.ended ? state.result : 2 /* IDCANCEL */;
@@ -207,8 +219,13 @@ LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
     return result;
 }
 
+bool platform::DialogHasEnded(HWND dialog) {
+    const DialogState* state = StateOf(dialog);
+    return state != nullptr && state->ended;
+}
+
 BOOL EndDialog(HWND dialog, LONG_PTR result) {
-    auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+    DialogState* state = StateOf(dialog);
     if (state == nullptr)
         return FALSE;
     state->ended = true;
