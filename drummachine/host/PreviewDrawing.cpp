@@ -61,12 +61,16 @@ void FillBar(CDC& dc, int64_t x, int64_t y, int64_t width) {
         dc.FillSolidRect(int(left), int(y), int(right - left), 2, kBarColour);
 }
 
+int64_t RowTop(const PreviewArea& area, const TickMapping& map, int row) {
+    return int64_t(area.y) + 3 + Pixels(float(row) * map.rowHeight);
+}
+
 void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, const TickMapping& map,
                  int64_t t, int64_t s, int64_t e) {
     const PreviewArea& area = record.preview;
     const float p = map.ticksPerPixel;
     for (int row = 0; row < kPatternRows; ++row) {
-        const int64_t y = int64_t(area.y) + 3 + Pixels(float(row) * map.rowHeight);
+        const int64_t y = RowTop(area, map, row);
         const auto& notes = model.GetRow(row);
         std::size_t i = 0;
         while (i < notes.size() && notes[i]->end < s)
@@ -78,6 +82,19 @@ void DrawSegment(CDC& dc, const HostRecord& record, const CPatternModel& model, 
             const int64_t w = std::max<int64_t>(1, Pixels(float(std::min(end, e) - std::max(start, s)) / p));
             FillBar(dc, x, y, w);
         }
+    }
+}
+
+// A loop no longer than a pixel repeats within every pixel of the area, so each row with a note in the loop
+// is one bar across the area. Walking the repetitions one by one could take for ever: a stored state may
+// hold a loop of a single tick.
+void DrawRowsAcross(CDC& dc, const HostRecord& record, const CPatternModel& model, const TickMapping& map,
+                    int64_t loop) {
+    const PreviewArea& area = record.preview;
+    for (int row = 0; row < kPatternRows; ++row) {
+        const auto& notes = model.GetRow(row);
+        if (!notes.empty() && notes.front()->start <= loop)
+            FillBar(dc, area.x, RowTop(area, map, row), area.width);
     }
 }
 
@@ -102,6 +119,11 @@ LONG CPulsatronApp::OnDrawPreview(HostRecord* record) {
 
     CDC dc;
     dc.Attach(record->hdcPreview);
+    if (double(map.ticksPerPixel) >= double(loop)) {
+        DrawRowsAcross(dc, *record, *model, map, loop);
+        dc.Detach();
+        return 1;
+    }
     int64_t t = map.startTick;
     int64_t s = t % loop;
     int64_t e = std::min(loop, s + (map.endTick - map.startTick));

@@ -162,4 +162,29 @@ TEST_F(DrumPreviewTest, AreasAtTheEndsOfTheIntegerRangeDrawOnlyWhereTheyLie) {
     }
 }
 
+// A stored state may hold a loop of a few ticks: a loop no longer than a pixel is drawn at once as one bar
+// across the area in each row with a note inside the loop, however many repetitions the range holds (here
+// about 10^12 ticks: one microsecond per tick at 1000 samples per second).
+TEST_F(DrumPreviewTest, ALoopShorterThanAPixelFillsTheRowsThatSoundInIt) {
+    record->fTempo = 150000.0f;
+    record->wfFormat.wf.nSamplesPerSec = 1000;
+    for (const DWORD loop : {1u, 96u}) {
+        PatBlt(dc, 0, 0, kCanvasWidth, kCanvasHeight, BLACKNESS);
+        StateOf(*record).info.loopLength = loop;
+        record->preview.startSample = 0;
+        record->preview.endSample = INT_MAX;
+        ASSERT_EQ(plugin.Call(SYNOP_DRAW_PREVIEW, record.get()), 1);
+        for (int row = 0; row < 16; ++row) {
+            bool sounds = false;
+            for (const DefaultNote& note : DefaultPattern())
+                sounds = sounds || (note.key - 36 == row && DWORD(note.tick) <= loop);
+            for (const int x : {record->preview.x, record->preview.x + 307, record->preview.x + 613})
+                EXPECT_EQ(IsBar(x, RowY(row)), sounds) << "loop " << loop << " row " << row << " x " << x;
+        }
+        EXPECT_EQ(BarsInColumns(0, record->preview.x), 0);
+        EXPECT_EQ(BarsInColumns(record->preview.x + 614, kCanvasWidth), 0);
+    }
+    StateOf(*record).info.loopLength = kLoop;
+}
+
 } // namespace
