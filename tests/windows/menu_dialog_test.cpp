@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "ScratchFolder.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/screenshot.h"
 #include "recording_window.h"
 
@@ -24,6 +26,7 @@ constexpr char kMenuText[] = "POPUP \"Options\"\n"
                              "ITEM 57664 &About GRAYED\n"
                              "END\n";
 constexpr char kDialogText[] = "CAPTION About\nCONTROL 1 OK\nCONTROL 1000 Version 1.0\n";
+constexpr char kPlainDialogText[] = "CAPTION About Box\nCONTROL -1 Box version 1.0\nCONTROL 1 OK\n";
 HMODULE TestModule() {
     return reinterpret_cast<HMODULE>(0x7000);
 }
@@ -34,8 +37,9 @@ class MenusAndDialogs : public testing::Test {
         static const platform::ResourceEntry table[] = {
             {4u, 684u, kMenuText, sizeof(kMenuText) - 1},
             {5u, 112u, kDialogText, sizeof(kDialogText) - 1},
+            {5u, 114u, kPlainDialogText, sizeof(kPlainDialogText) - 1},
         };
-        platform::RegisterModuleResources(TestModule(), table, 2);
+        platform::RegisterModuleResources(TestModule(), table, std::size(table));
     }
     void TearDown() override {
         platform::UnregisterModuleResources(TestModule());
@@ -278,6 +282,55 @@ TEST_F(MenusAndDialogs, ADialogIsShownAndPaintedBeforeItsHandlerIsAsked) {
     EXPECT_TRUE(box.visibleAtFirstPaint);
     EXPECT_EQ(box.seen.back(), WM_LBUTTONUP) << "no control was pressed";
     EXPECT_FALSE(IsWindow(shown));
+}
+
+// A procedure that handles only its commands, as a framework dialog with no painting of its own does.
+LONG_PTR CommandsOnlyProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND) {
+        EndDialog(dialog, LOWORD(DWORD(wParam)));
+        return TRUE;
+    }
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+bool AnyPixelOf(const platform::Image& image, const RECT& area, COLORREF colour) {
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (image.ColorAt(x, y) == colour)
+                return true;
+    return false;
+}
+
+TEST_F(MenusAndDialogs, ADialogThatLeavesItsFaceToTheTemplateShowsItsControlsAndClicksItsButtons) {
+    platform::Image face;
+    std::vector<bool> endedAfterRelease;
+    platform::SetDialogHandler([&](const platform::DialogRequest& request) {
+        EXPECT_TRUE(platform::CaptureWindow(request.dialog, face, true));
+        const RECT text = request.controls[0].rect, ok = request.controls[1].rect;
+        const auto release = [&](POINT down, POINT up) {
+            ClientToScreen(request.dialog, &down);
+            ClientToScreen(request.dialog, &up);
+            platform::InjectMouseButton(platform::MouseButton::Left, true, down);
+            platform::InjectMouseButton(platform::MouseButton::Left, false, up);
+            platform::PumpMessages();
+            endedAfterRelease.push_back(platform::DialogHasEnded(request.dialog));
+        };
+        const POINT onOk{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+        release(onOk, POINT{text.left, text.top}); // let go beside the button: no click
+        release(POINT{text.left, text.top}, onOk); // pressed beside it: no click either
+        release(onOk, onOk);
+        return 0;
+    });
+    EXPECT_EQ(DialogBoxParamA(TestModule(), MAKEINTRESOURCEA(114), nullptr, CommandsOnlyProcedure, 0), IDOK);
+    EXPECT_EQ(endedAfterRelease, (std::vector<bool>{false, false, true}));
+
+    // The text at the top left, the button framed at the bottom right, the rest the dialog's face.
+    ASSERT_GT(face.width, 0);
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT), background = GetSysColor(COLOR_BTNFACE);
+    EXPECT_TRUE(AnyPixelOf(face, RECT{0, 0, face.width / 2, face.height / 3}, ink));
+    EXPECT_TRUE(AnyPixelOf(face, RECT{face.width / 2, face.height / 2, face.width, face.height}, ink));
+    EXPECT_FALSE(AnyPixelOf(face, RECT{0, face.height / 3, face.width, face.height / 2}, ink));
+    EXPECT_EQ(face.ColorAt(face.width / 4, face.height - 2), background);
 }
 
 TEST_F(MenusAndDialogs, EndDialogLeavesWindowsThatAreNoDialogsAlone) {

@@ -90,9 +90,13 @@ using FileDialogHandler = std::function<FileDialogAnswer(const FileDialogRequest
 // An empty handler restores the default (cancel). Answers the handler replaced.
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
+// A control of a dialog template: a static text (id -1) or a push button. A dialog whose procedure leaves
+// the painting and the mouse to the dialog shows it at rect (client coordinates) and presses a button clicked
+// there.
 struct DialogControl {
     int id;
     std::string text;
+    RECT rect{0, 0, 0, 0};
 };
 struct DialogRequest {
     HWND dialog = nullptr;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -103,7 +104,92 @@ struct DialogState {
     DLGPROC procedure = nullptr;
     bool ended = false;
     LONG_PTR result = 0;
+    std::vector<platform::DialogControl> controls;    // laid out on the client area
+    const platform::DialogControl* pressed = nullptr; // the button the mouse went down on
 };
+
+constexpr int kStaticControl = -1;
+constexpr int kMargin = 12, kTextPitch = 20, kTextHeight = 16;
+constexpr int kButtonWidth = 75, kButtonHeight = 23, kButtonGap = 8;
+
+bool IsButton(const platform::DialogControl& control) {
+    return control.id != kStaticControl;
+}
+
+// The template's face: static texts one under the other from the top left, push buttons in a row at the
+// bottom right, in template order.
+void LayOutControls(HWND dialog, std::vector<platform::DialogControl>& controls) {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int buttons = int(std::count_if(controls.begin(), controls.end(), IsButton));
+    int x = client.right - kMargin - buttons * kButtonWidth - std::max(buttons - 1, 0) * kButtonGap;
+    int y = client.top + kMargin;
+    for (platform::DialogControl& control : controls) {
+        if (IsButton(control)) {
+            control.rect =
+                RECT{x, client.bottom - kMargin - kButtonHeight, x + kButtonWidth, client.bottom - kMargin};
+            x += kButtonWidth + kButtonGap;
+        } else {
+            control.rect = RECT{client.left + kMargin, y, client.right - kMargin, y + kTextHeight};
+            y += kTextPitch;
+        }
+    }
+}
+
+void PaintControls(HWND dialog, const DialogState& state) {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(dialog, &paint);
+    if (dc == nullptr)
+        return;
+    const HGDIOBJ font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    for (const platform::DialogControl& control : state.controls) {
+        RECT box = control.rect;
+        if (IsButton(control)) {
+            FrameRect(dc, &box, GetSysColorBrush(COLOR_BTNTEXT));
+            DrawTextA(dc, control.text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        } else {
+            DrawTextA(dc, control.text.c_str(), -1, &box, DT_LEFT | DT_SINGLELINE);
+        }
+    }
+    SelectObject(dc, font);
+    EndPaint(dialog, &paint);
+}
+
+const platform::DialogControl* ButtonAt(const DialogState& state, LPARAM lParam) {
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    for (const platform::DialogControl& control : state.controls)
+        if (IsButton(control) && PtInRect(&control.rect, at))
+            return &control;
+    return nullptr;
+}
+
+// What the dialog does with a message its procedure left alone: it paints the template's controls, and a
+// button pressed and released under the mouse is clicked.
+bool HandleForTemplate(HWND window, DialogState& state, UINT message, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        PaintControls(window, state);
+        return true;
+    case WM_LBUTTONDOWN:
+        state.pressed = ButtonAt(state, lParam);
+        if (state.pressed != nullptr)
+            SetCapture(window);
+        return state.pressed != nullptr;
+    case WM_LBUTTONUP: {
+        const platform::DialogControl* pressed = std::exchange(state.pressed, nullptr);
+        if (pressed == nullptr)
+            return false;
+        ReleaseCapture();
+        if (pressed == ButtonAt(state, lParam) && state.procedure != nullptr)
+            state.procedure(window, WM_COMMAND, MAKEWPARAM(pressed->id, BN_CLICKED), 0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -115,6 +201,8 @@ LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (state->procedure(window, message, wParam, lParam) != 0)
             return TRUE;
     }
+    if (state != nullptr && HandleForTemplate(window, *state, message, lParam))
+        return 0;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -196,6 +284,8 @@ LONG_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DL
     if (dialog == nullptr)
         return -1;
     request.dialog = dialog;
+    LayOutControls(dialog, request.controls);
+    state.controls = request.controls;
     if (procedure != nullptr)
         procedure(dialog, WM_INITDIALOG, 0, parameter);
     if (!state.ended)
