@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -24,10 +25,13 @@ constexpr int kRate = 44100;
 constexpr int kSeconds = 120;
 constexpr int kBlock = 512;
 
-// A folder laid out like the output folder, whose default pattern is the dense one.
+// A folder under the temporary folder laid out like the output folder, whose default pattern is the dense
+// one; empty when none could be made.
 fs::path MakeFolder() {
-    char pattern[] = "/tmp/bench_drum_plugin_XXXXXX";
-    const fs::path root = ::mkdtemp(pattern);
+    std::string pattern = (fs::temp_directory_path() / "bench_drum_plugin_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    const fs::path root = pattern;
     fs::copy_file(TAMBORO_MODULE_PATH, root / "Tamboro.Syn");
     const fs::path setups = root / "Tamboro";
     const fs::path samples = setups / "Samples";
@@ -45,9 +49,14 @@ fs::path MakeFolder() {
 void RenderDensePattern(benchmark::State& state) {
     platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return IDOK; });
     const fs::path folder = MakeFolder();
+    if (folder.empty()) {
+        state.SkipWithError("no folder for the module");
+        return;
+    }
     void* module = ::dlopen((folder / "Tamboro.Syn").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         state.SkipWithError(::dlerror());
+        fs::remove_all(folder);
         return;
     }
     auto synth = reinterpret_cast<TonalithSynthesizerProc>(::dlsym(module, "TonalithSynthesizer"));
