@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include "bassline/FormLayout.h"
 #include "platform/window.h"
 
 #include <cstring>
@@ -51,6 +52,7 @@ class ThroughTheExport : public ::testing::Test {
         for (auto& record : records)
             if (record->lpInstance != nullptr)
                 module.Call(SYNOP_CLOSE_INSTANCE, record.get());
+        platform::UseVirtualClock(false); // also after a test that stopped at a failed assertion
     }
     HostRecord& Open(void* cloneSource = nullptr) {
         records.push_back(NewRecord(static_cast<DWORD>(records.size() + 1)));
@@ -222,7 +224,7 @@ TEST_F(ThroughTheExport, TheLibraryStartsWithToolTipsOn) {
     module.Call(SYNOP_SHOW_EDITOR, &record);
     const HWND editor = record.hwndEditor;
     ASSERT_TRUE(IsWindowVisible(editor));
-    POINT tuneKnob{148 + 32, 130 + 32};
+    POINT tuneKnob{kTuneKnob.left + kTuneKnob.width / 2, kTuneKnob.top + kTuneKnob.height / 2};
     ClientToScreen(editor, &tuneKnob);
     platform::InjectMouseMove(tuneKnob);
     for (int tick = 0; tick < 50; ++tick) {
@@ -238,7 +240,6 @@ TEST_F(ThroughTheExport, TheLibraryStartsWithToolTipsOn) {
     GetWindowRect(windows[0], &tip);
     EXPECT_LT(tip.right - tip.left, 100);
     module.Call(SYNOP_HIDE_EDITOR, &record);
-    platform::UseVirtualClock(false);
 }
 
 TEST_F(ThroughTheExport, ASecondLoadOfTheLibraryStartsAfresh) {

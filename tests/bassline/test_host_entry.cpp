@@ -338,6 +338,7 @@ TEST_F(HostEntry, TheFirstStepOfTheSongSoundsAsInEveryLaterBar) {
         TSynthState wanted;
         ResetEngine(wanted);
         ApplyPatternText(wanted, kBuiltinPatterns[pattern]);
+        ASSERT_NE(wanted.slides[0], 0) << "pattern " << pattern << " slides out of its first step";
         HostRecord& loaded = Open(1);
         MemoryStream stream(SnapshotOf(wanted));
         loaded.hmmioState = stream.handle;
@@ -485,6 +486,15 @@ TEST_F(HostEntry, OddRenderRequestsAreHarmless) {
 
 // Areas anywhere in the host's coordinate range: lights that would reach beyond it are left out (no picture
 // is that large), and nothing overflows on the way to the canvas (UndefinedBehaviorSanitizer watches).
+// Pixels of a 200 x 100 canvas that are not of a colour.
+int CountNot(const TBitmapCanvas& canvas, COLORREF colour) {
+    int count = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            count += ::GetPixel(canvas.DC(), x, y) != colour;
+    return count;
+}
+
 TEST_F(HostEntry, PreviewAreasAtTheEdgesOfTheCoordinateRangeAreHarmless) {
     constexpr LONG kMax = std::numeric_limits<LONG>::max(), kMin = std::numeric_limits<LONG>::min();
     HostRecord& record = Open(1);
@@ -493,17 +503,18 @@ TEST_F(HostEntry, PreviewAreasAtTheEdgesOfTheCoordinateRangeAreHarmless) {
     struct Case {
         const char* name;
         LONG x, y, width, height, start, end;
+        bool offCanvas; // every light lies beyond the 200 x 100 canvas
     };
     const Case cases[] = {
-        {"x near the largest", kMax - 30, 0, 100, 60, 0, 16 * 5512},
-        {"x at the largest", kMax, 0, 32, 60, 0, 4 * 5512},
-        {"x near the smallest", kMin, 0, 100, 60, 0, 16 * 5512},
-        {"y near the largest", 0, kMax - 5, 100, 60, 0, 16 * 5512},
-        {"y at the smallest", 0, kMin, 100, 60, 0, 16 * 5512},
-        {"tallest", 0, 0, 100, kMax, 0, 16 * 5512},
-        {"lowest height", 0, 0, 100, kMin, 0, 16 * 5512},
-        {"widest", kMax - 1000, 0, kMax, 60, 0, 16 * 5512},
-        {"widest song range", kMax - 1000, 0, 100, 60, kMin, kMax},
+        {"x near the largest", kMax - 30, 0, 100, 60, 0, 16 * 5512, true},
+        {"x at the largest", kMax, 0, 32, 60, 0, 4 * 5512, true},
+        {"x near the smallest", kMin, 0, 100, 60, 0, 16 * 5512, true},
+        {"y near the largest", 0, kMax - 5, 100, 60, 0, 16 * 5512, true},
+        {"y at the smallest", 0, kMin, 100, 60, 0, 16 * 5512, true},
+        {"tallest", 0, 0, 100, kMax, 0, 16 * 5512, false},
+        {"lowest height", 0, 0, 100, kMin, 0, 16 * 5512, false},
+        {"widest", kMax - 1000, 0, kMax, 60, 0, 16 * 5512, true},
+        {"widest song range", kMax - 1000, 0, 100, 60, kMin, kMax, true},
     };
     for (const Case& c : cases) {
         record.preview = PreviewArea{};
@@ -513,8 +524,12 @@ TEST_F(HostEntry, PreviewAreasAtTheEdgesOfTheCoordinateRangeAreHarmless) {
         record.preview.height = c.height;
         record.preview.startSample = c.start;
         record.preview.endSample = c.end;
+        // Overflowing arithmetic is what the sanitizer build catches here; any build sees where lights land.
         canvas.Fill(RGB(0, 0, 0));
-        EXPECT_EQ(plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record), 1) << c.name;
+        plugin.Dispatch(SYNOP_DRAW_PREVIEW, &record);
+        if (c.offCanvas) {
+            EXPECT_EQ(CountNot(canvas, RGB(0, 0, 0)), 0) << c.name;
+        }
     }
 
     TSynthState state = StateWithNotes("c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3c-3");

@@ -3,6 +3,7 @@
 // checked by rendering the block one sample at a time with the ramp values computed here. The pattern and
 // the other block parameters wait for the next block, the tune for the next step, the drive amount for no
 // one: checked by changing them in the middle of a block and comparing with a change where it must act.
+#include "CaseNames.h"
 #include "EngineFixtures.h"
 #include "bassline/RenderBlockReference.h"
 #include "bassline/SynthLiveParameters.h"
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using casenames::PrintTo;
 
 constexpr int kStep = 5512;
 
@@ -44,10 +47,6 @@ struct RampCase {
     const char* name;
     void (*change)(TSynthState&);
 };
-
-void PrintTo(const RampCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ParameterRamp : public ::testing::TestWithParam<RampCase> {};
 
@@ -90,20 +89,20 @@ TEST_P(ParameterRamp, RunsLinearlyAcrossTheNextBlock) {
     EXPECT_EQ(whole, single);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachBlockParameter, ParameterRamp,
-    ::testing::Values(RampCase{"Cutoff", [](TSynthState& s) { s.cutoff = 0.7; }},
-                      RampCase{"EnvelopeModulation", [](TSynthState& s) { s.envMod = 0.05; }},
-                      RampCase{"Resonance", [](TSynthState& s) { s.resonance = 0.85; }},
-                      RampCase{"Accent", [](TSynthState& s) { s.accentLevel = 0.9; }},
-                      RampCase{"AllFour",
-                               [](TSynthState& s) {
-                                   s.cutoff = 0.05;
-                                   s.envMod = 0.9;
-                                   s.resonance = 0.0;
-                                   s.accentLevel = 0.1;
-                               }}),
-    [](const ::testing::TestParamInfo<RampCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachBlockParameter, ParameterRamp,
+                         ::testing::Values(RampCase{"Cutoff", [](TSynthState& s) { s.cutoff = 0.7; }},
+                                           RampCase{"EnvelopeModulation",
+                                                    [](TSynthState& s) { s.envMod = 0.05; }},
+                                           RampCase{"Resonance", [](TSynthState& s) { s.resonance = 0.85; }},
+                                           RampCase{"Accent", [](TSynthState& s) { s.accentLevel = 0.9; }},
+                                           RampCase{"AllFour",
+                                                    [](TSynthState& s) {
+                                                        s.cutoff = 0.05;
+                                                        s.envMod = 0.9;
+                                                        s.resonance = 0.0;
+                                                        s.accentLevel = 0.1;
+                                                    }}),
+                         casenames::RowName());
 
 std::vector<std::int16_t> Joined(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
     std::vector<std::int16_t> all = a;

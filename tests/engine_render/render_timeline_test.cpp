@@ -10,10 +10,13 @@
 #include <string>
 #include <tuple>
 
+#include "CaseNames.h"
 #include "DivoDavuza/PatternSequencer.h"
 #include "render_rig.h"
 
 namespace {
+
+using casenames::PrintTo;
 
 constexpr DWORD kLoop = 768;   // two beats: eight sixteenths a pass
 constexpr int kClickSplit = 0; // a one-frame click, left channel only, on every sixteenth
@@ -55,10 +58,6 @@ struct TempoCase {
     int tempo;
     int swing;
 };
-
-void PrintTo(const TempoCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 double FramesPerTick(int tempo) {
     return 60.0 * kHostRate / (kTicksPerBeat * double(tempo));
@@ -125,10 +124,6 @@ struct HostBlocks {
     std::vector<int> sizes; // taken in turn
 };
 
-void PrintTo(const HostBlocks& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const TempoCase kTempos[] = {{"Bpm97", 97, 0},           {"Bpm113", 113, 0},        {"Bpm120", 120, 0},
                              {"Bpm127", 127, 0},         {"Bpm133", 133, 0},        {"Bpm141", 141, 0},
                              {"Bpm133Swing60", 133, 60}, {"Bpm97Swing100", 97, 100}};
@@ -181,10 +176,6 @@ struct JumpCase {
     int framesAfter; // this many frames after it (negative: before)
 };
 
-void PrintTo(const JumpCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class TimelineJumpTest : public ::testing::TestWithParam<JumpCase> {};
 
 // The host plays from the start of the song a while, then jumps back or ahead: from the new position on each
@@ -211,17 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Table, TimelineJumpTest,
                                            JumpCase{"AheadToAFrameBeforeAPassStart", 2, -1, -1},
                                            JumpCase{"AheadToAFrameAfterAPassStart", 2, -1, 1},
                                            JumpCase{"FarAheadOntoAClick", 40, 6, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 struct TempoChangeCase {
     const char* name;
     TempoCase before;
     TempoCase after;
 };
-
-void PrintTo(const TempoChangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class TimelineTempoChangeTest : public ::testing::TestWithParam<TempoChangeCase> {};
 
@@ -248,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TimelineTempoChangeTest,
                                            TempoChangeCase{"SlowerWithSwing",
                                                            {"Bpm141Swing60", 141, 60},
                                                            {"Bpm113Swing60", 113, 60}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         casenames::RowName());
 
 struct FarCase {
     const char* name;
@@ -257,10 +244,6 @@ struct FarCase {
     int position;
     bool rests; // a loop under two frames long cannot sound its notes apart
 };
-
-void PrintTo(const FarCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class TimelineFarTest : public ::testing::TestWithParam<FarCase> {};
 
@@ -295,6 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Pass 725 starts half a million frames into the block, its eight clicks within a frame.
         FarCase{"LongestLoopAtATempoOfMillions", 1.0e7f, 0xFFFFFFFF, 2145405677, false},
         FarCase{"BeforeTheSongStart", 133.0f, kLoop, -1500000, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    casenames::RowName());
 
 } // namespace

@@ -249,6 +249,9 @@ TEST(LoadRace, NotesAuditionsAndRendersAcrossLoadsOfShorterAndLongerWaves) {
                 pastItsWave = past;
         }
     });
+    // The loads begin once notes are coming, so that they overlap however the threads are scheduled.
+    while (notes.load() == 0)
+        std::this_thread::yield();
     // A state load last: voices that outlive it with their notes forgotten still sound at the end.
     for (int round = 0; round < 8; ++round) {
         for (std::size_t k = 0; k < states.size(); ++k) {
@@ -262,7 +265,6 @@ TEST(LoadRace, NotesAuditionsAndRendersAcrossLoadsOfShorterAndLongerWaves) {
     renderer.join();
 
     EXPECT_EQ(pastItsWave, "");
-    EXPECT_GT(notes.load(), 0);
     EXPECT_TRUE(boxes.shown.empty());
     int position = 0;
     EXPECT_EQ(VoicesLeftAfterAllNotesOff(rig, position), 0);

@@ -11,20 +11,8 @@
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "setupfiles-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("no scratch folder");
-    root_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-}
-
 std::string ScratchFolder::Path(const std::string& relative) const {
-    const fs::path path = fs::path(root_) / relative;
+    const fs::path path = *this / relative;
     fs::create_directories(path.parent_path());
     return path.string();
 }

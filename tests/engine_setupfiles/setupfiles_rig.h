@@ -8,23 +8,18 @@
 #include <vector>
 
 #include "DivoDavuza/DivoDavuza.h"
+#include "ScratchFolder.h"
 #include "platform/msgbox.h"
 #include "protocol/HostProtocol.h"
 
-// A fresh folder below the temporary folder, removed with everything in it at the end.
-class ScratchFolder {
+// The test's scratch folder, with paths as strings.
+class ScratchFolder : public testsupport::ScratchFolder {
   public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() : testsupport::ScratchFolder("setupfiles") {}
 
-    const std::string& Root() const { return root_; }
+    std::string Root() const { return testsupport::ScratchFolder::Path().string(); }
     // root/relative, with the folders on the way made.
     std::string Path(const std::string& relative) const;
-
-  private:
-    std::string root_;
 };
 
 // 16-bit PCM: the samples interleaved by channel.

@@ -22,8 +22,6 @@ struct Instance {
     BasslinePlugin plugin;
     HostRecord record{};
     TBitmapCanvas preview{120, 60};
-    LONG position = 0;
-
     Instance() {
         record.wfFormat.wf.nSamplesPerSec = 44100;
         record.fTempo = 120.0f;
@@ -48,11 +46,12 @@ struct Instance {
         record.hmmioState = nullptr;
         return saved;
     }
+    // Four blocks from the song's start, as a host plays after loading a song.
     void Render() {
         std::int16_t block[512];
         record.lpBuffer = block;
         record.nSamples = 512;
-        for (int i = 0; i < 4; ++i, position += 512) {
+        for (LONG position = 0; position < 4 * 512; position += 512) {
             record.nPosition = position;
             plugin.Dispatch(SYNOP_RENDER, &record);
             for (const std::int16_t sample : block)

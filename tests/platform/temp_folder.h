@@ -1,17 +1,21 @@
 // A fresh temporary folder per test, removed with everything in it afterwards; shared by the kernel tests.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 class TempFolder {
   public:
     TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tonalith-kernel-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        m_Path = made != nullptr ? made : "";
+        // Without a folder of its own a test would write where the empty path leads: it stops here instead.
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), "no temporary folder " + pattern);
+        m_Path = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;

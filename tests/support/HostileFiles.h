@@ -30,7 +30,8 @@ inline void LinkToEndlessDevice(const std::string& path) {
 }
 
 // Runs step in a child process: true when the child ended by itself, without a signal, within the limit; a
-// child still running then is killed. The step's effects stay in the child.
+// child still running then is killed. What the step changes in memory stays in the child; files it writes do
+// not.
 inline bool EndsWithin(std::chrono::milliseconds limit, const std::function<void()>& step) {
     const pid_t child = ::fork();
     if (child == 0) {

@@ -235,6 +235,8 @@ struct PersonDialog {
         static PersonDialog* self = nullptr;
         if (message == WM_INITDIALOG)
             self = reinterpret_cast<PersonDialog*>(lParam);
+        if (message == WM_NCDESTROY)
+            self = nullptr; // the box goes with the test that made it
         if (self == nullptr)
             return FALSE;
         if (message == WM_INITDIALOG || message == WM_PAINT || message == WM_COMMAND ||

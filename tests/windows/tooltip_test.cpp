@@ -82,8 +82,8 @@ TEST_F(ToolTips, FollowsThePointerAndTheHint) {
         const char* text;
     };
     const Step steps[] = {
-        {"a move restarts the rest", &controls[0], "C-2", {50, 40}, 400, false, "C-2"},
-        {"...on the same control too", &controls[0], "C-2", {52, 41}, 400, false, "C-2"},
+        {"a move restarts the rest", &controls[0], "C-2", {50, 40}, ToolTip::kRestTime - 100, false, "C-2"},
+        {"...on the same control too", &controls[0], "C-2", {52, 41}, ToolTip::kRestTime - 100, false, "C-2"},
         {"rested long enough", nullptr, nullptr, {}, 100, true, "C-2"},
         {"moves on its control keep it", &controls[0], "C-2", {60, 45}, 1000, true, "C-2"},
         {"a new hint on its control shows at once", &controls[0], "C#2", {60, 45}, 0, true, "C#2"},
