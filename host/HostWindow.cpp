@@ -72,12 +72,16 @@ int HostWindow::Pump() {
 }
 
 void HostWindow::PumpFor(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        Pump();
-        Sleep(5);
-    } while (std::chrono::steady_clock::now() < end);
+    // On the virtual window clock, in small steps: every timer fires as often as it would in that time,
+    // however slow the machine, so the same session always gives the same picture.
+    constexpr int kStep = 5;
+    platform::UseVirtualClock(true);
     Pump();
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += kStep) {
+        platform::AdvanceVirtualClock(kStep);
+        Pump();
+    }
+    platform::UseVirtualClock(false);
 }
 
 HWND TopLevelOf(HWND window) {

@@ -31,7 +31,8 @@ class HostWindow {
 
     // Dispatches everything the host thread's queue holds; answers the number of messages dispatched.
     static int Pump();
-    // Pumps for about `milliseconds`, so that posted work, painting and timers of that time get done.
+    // Pumps while the window clock moves on by `milliseconds`, so that posted work, painting and the timers
+    // of that time get done.
     static void PumpFor(int milliseconds);
 
   private:
