@@ -1,8 +1,6 @@
 // Creating, sizing and pumping the host's window on the platform's window system. Host thread.
 #include "host/HostWindow.h"
 
-#include <chrono>
-#include <thread>
 
 #include "platform/kernel.h"
 

@@ -245,7 +245,7 @@ TEST_F(FormControls, APressEndsWhenAnotherWindowTakesTheCapture) {
     // A grid stroke: later moves paint nothing and the clicked note keeps its octave.
     state.notes[0] = {'b', '-', '2'};
     LeftDown(Cell(1, 1));
-    takeCapture();
+    ASSERT_NO_FATAL_FAILURE(takeCapture());
     ASSERT_EQ(RecordedCallbacks().size(), 1u) << "the stroke's edits are reported";
     EXPECT_EQ(RecordedCallbacks()[0].code, SYNCB_CHANGED);
     LeftMove(Cell(2, 1));
@@ -260,7 +260,7 @@ TEST_F(FormControls, APressEndsWhenAnotherWindowTakesTheCapture) {
     LeftMove(knob);
     LeftMove(POINT{knob.x, knob.y - 10});
     ASSERT_EQ(form->KnobCutoff().GetPosition(), 37);
-    takeCapture();
+    ASSERT_NO_FATAL_FAILURE(takeCapture());
     LeftMove(POINT{knob.x, knob.y - 40});
     EXPECT_EQ(form->KnobCutoff().GetPosition(), 37);
     LeftUp(POINT{knob.x, knob.y - 40});
@@ -268,7 +268,7 @@ TEST_F(FormControls, APressEndsWhenAnotherWindowTakesTheCapture) {
     // A button: it shows its standard picture again and a later release over it is no click.
     LeftDown(Centre(kPowerButton));
     ASSERT_EQ(form->PowerButton().ImageIndex(), 1);
-    takeCapture();
+    ASSERT_NO_FATAL_FAILURE(takeCapture());
     EXPECT_EQ(form->PowerButton().ImageIndex(), 0);
     LeftUp(Centre(kPowerButton));
     EXPECT_TRUE(form->Visible());
@@ -277,7 +277,7 @@ TEST_F(FormControls, APressEndsWhenAnotherWindowTakesTheCapture) {
     RECT before{};
     GetWindowRect(form->Handle(), &before);
     LeftDown(POINT{400, 10});
-    takeCapture();
+    ASSERT_NO_FATAL_FAILURE(takeCapture());
     LeftMove(POINT{430, 5});
     LeftUp(POINT{430, 5});
     RECT after{};

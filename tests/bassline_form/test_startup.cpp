@@ -48,6 +48,7 @@ TEST(StartUp, LoadsTheSevenCursorsUnderTheirOwnNumbers) {
         ASSERT_LT(x, 32u);
         ASSERT_LT(y, 32u);
         EXPECT_EQ(info.hotspot.x, static_cast<LONG>(x));
+        EXPECT_EQ(info.hotspot.y, static_cast<LONG>(y));
         EXPECT_GT(data[4 + 40 + ((31 - y) * 32 + x) * 4 + 3], 0) << id;
         pictures.insert(std::vector<BYTE>(data + 4, data + SizeofResource(LumethModule(), resource)));
     }

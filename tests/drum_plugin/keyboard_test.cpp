@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "CaseNames.h"
 #include "drummachine/host/PluginInstance.h"
 #include "drummachine/pattern/PatternTiming.h"
 #include "plugin_rig.h"
@@ -262,9 +263,7 @@ struct ClosingCase {
     int code;
 };
 
-void PrintTo(const ClosingCase& row, std::ostream* out) {
-    *out << row.name;
-}
+using casenames::PrintTo;
 
 class ClosingInTheCallback : public KeyboardTest, public ::testing::WithParamInterface<ClosingCase> {};
 
@@ -290,9 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Notifications, ClosingInTheCallback,
                                            ClosingCase{"PlayKey", {kSpace}, SYNCB_START},
                                            ClosingCase{"RecordKey", {kNumpad0}, SYNCB_START},
                                            ClosingCase{"StopKey", {kSpace, kSpace}, SYNCB_STOP}),
-                         [](const ::testing::TestParamInfo<ClosingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         casenames::RowName());
 
 TEST_F(KeyboardTest, AShowRequestWhoseInstanceTheHostClosesOnTheFocusNotificationAnswersZero) {
     Open(); // the editor has the keyboard focus

@@ -1,5 +1,6 @@
 // A host process that ends with the drum machine still loaded, as many hosts do, or after unloading it: the
 // process exits cleanly, whatever the DirectDraw setting, and the library's end has written its profile.
+#include "CaseNames.h"
 #include "plugin_rig.h"
 #include "tests/host/ProcessRunner.h"
 #include "tests/platform/temp_folder.h"
@@ -14,9 +15,7 @@ struct ExitCase {
     const char* ending; // "return": main returns with the library loaded; "dlclose": it is unloaded first
 };
 
-void PrintTo(const ExitCase& row, std::ostream* out) {
-    *out << row.name;
-}
+using casenames::PrintTo;
 
 class ProcessExit : public ::testing::TestWithParam<ExitCase> {};
 
@@ -45,7 +44,6 @@ const ExitCase kExitCases[] = {
     {"UnloadsFirstWithDirectDrawOff", 0, "dlclose"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Library, ProcessExit, ::testing::ValuesIn(kExitCases),
-                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Library, ProcessExit, ::testing::ValuesIn(kExitCases), casenames::RowName());
 
 } // namespace

@@ -98,8 +98,7 @@ TEST_F(DrumMachineRender, EveryBlockSizeRendersTheSameSamples) {
     const auto render = [this](const std::string& block) {
         const auto output = Path("block" + block + ".wav");
         const auto result = Host({"render", TAMBORO_PATH, "-o", output.string(), "--seconds", "8", "--tempo",
-                                  "133", "--block", block},
-                                 {{"XDG_CONFIG_HOME", Path("config").string()}});
+                                  "133", "--block", block});
         EXPECT_EQ(result.exitCode, 0) << result.errors;
         return ReadBytes(output);
     };
