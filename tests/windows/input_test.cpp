@@ -91,6 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"ClassWithoutDoubleClicks", 100, {420, 420}, 0, WM_LBUTTONDOWN}),
     casenames::RowName());
 
+// A window made where a destroyed one stood, perhaps under its handle, does not take the destroyed window's
+// last press for the first half of a double click.
+TEST_F(Input, ThePressOnADestroyedWindowIsForgotten) {
+    Recorder gone, next;
+    HWND window = CreateRecorded(gone, WS_POPUP | WS_VISIBLE, {400, 400, 500, 500});
+    platform::PumpMessages();
+    Click({420, 420});
+    DestroyWindow(window);
+    window = CreateRecorded(next, WS_POPUP | WS_VISIBLE, {400, 400, 500, 500});
+    platform::PumpMessages();
+    Click({420, 420});
+    platform::PumpMessages();
+    EXPECT_EQ(next.Of(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_TRUE(next.Of(WM_LBUTTONDBLCLK).empty());
+    DestroyWindow(window);
+}
+
 TEST_F(Input, MouseMessagesCarryButtonAndModifierFlags) {
     Recorder recorder;
     HWND window = CreateRecorded(recorder, WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});

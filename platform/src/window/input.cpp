@@ -107,6 +107,9 @@ void ReleaseInputFor(HWND window) {
             focus = State().focus;
         if (State().capture != nullptr && IsWithin(window, State().capture))
             capture = State().capture;
+        // A window made later may get the same handle: its first press is no double click.
+        if (State().lastDownWindow != nullptr && IsWithin(window, State().lastDownWindow))
+            State().lastDownWindow = nullptr;
     }
     if (focus != nullptr)
         SetFocus(nullptr);

@@ -122,7 +122,7 @@ std::uint64_t Now();
 void NotifyUpdated(HWND window);
 // A fresh DC on a window's client area (or whole window), never the class's own DC; free with DeleteDC.
 HDC CreateWindowTargetDC(HWND window, bool whole);
-// Focus and capture bookkeeping for a window going away or hiding.
+// Focus, capture and last-press bookkeeping for a window going away or hiding.
 void ReleaseInputFor(HWND window);
 
 } // namespace platform::window
