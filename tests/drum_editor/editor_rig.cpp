@@ -387,6 +387,10 @@ void EditorTest::OpenEditor(bool directDraw, SIZE background) {
 }
 
 void EditorTest::TearDown() {
+    CloseEditor();
+}
+
+void EditorTest::CloseEditor() {
     editor.reset();
     if (app) {
         app->ExitInstance();

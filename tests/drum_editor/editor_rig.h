@@ -109,6 +109,8 @@ class EditorTest : public ::testing::Test {
     void TearDown() override;
     // The application over the skin folder, and the window created and shown; DirectDraw when asked for.
     void OpenEditor(bool directDraw, SIZE background = SIZE{804, 600});
+    // The window and the application go, so that a test can open the editor again.
+    void CloseEditor();
     // Everything waiting is handled (painting included), then the client area as it stands.
     platform::Image Screen();
     POINT ToScreen(POINT client) const;

@@ -96,7 +96,7 @@ TEST_F(EditorTest, LayoutValuesAtTheIntLimitsMakeAWindowThatStillWorks) {
         Screen();
         editor->AttachController(nullptr);
         editor->AttachSetup(nullptr);
-        TearDown();
+        CloseEditor();
     }
     std::ofstream(layout, std::ios::trunc) << original.str();
 }
@@ -134,7 +134,7 @@ TEST_F(EditorTest, WindowTakesTheBackgroundsSizeCentredOnTheDesktop) {
         const int bottom = c.background.cy - 1;
         EXPECT_EQ(screen.ColorAt(right, bottom), OffPixel(right, bottom)) << c.shows;
         EXPECT_TRUE(spy.boxes.empty()) << c.shows;
-        TearDown();
+        CloseEditor();
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
                       0)
                 << "beat " << beat;
         }
-        TearDown();
+        CloseEditor();
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(EditorTest, GdiAndDirectDrawGiveTheSamePicture) {
     OpenEditor(false);
     editor->SetFocus();
     const platform::Image gdi = Screen();
-    TearDown();
+    CloseEditor();
     OpenEditor(true);
     editor->SetFocus();
     const platform::Image directDraw = Screen();
