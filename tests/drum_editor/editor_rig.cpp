@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "platform/kernel.h"
 #include "platform/resource.h"
@@ -330,10 +329,6 @@ int TickX(int tick, int start, int end) {
     const RECT edit = LayoutRect("editWnd");
     const float ticksPerPixel = float(end - start) / float(edit.right - edit.left - 7 - 1);
     return int(std::trunc(float(tick - start) / ticksPerPixel)) + edit.left + 7;
-}
-
-fs::path TempFile(const std::string& name) {
-    return fs::temp_directory_path() / ("drum_editor_" + std::to_string(::getpid()) + "_" + name);
 }
 
 void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected) {

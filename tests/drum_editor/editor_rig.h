@@ -53,9 +53,6 @@ std::vector<int> WhiteColumns(const platform::Image& screen);
 // Where the grid puts a tick of the view (start, end): 7 pixels of margin, half a note picture.
 int TickX(int tick, int start, int end);
 
-// A file of this process in the temporary folder: tests of one run may run side by side in several processes.
-std::filesystem::path TempFile(const std::string& name);
-
 // A note of velocity 100 on each row, at beat r of row r, committed to the model's instance; the notes stay
 // selected when asked (and the selection is told to the window then).
 void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected);
