@@ -48,7 +48,7 @@ fs::path WriteDropWave(const fs::path& folder) {
 class CommandTest : public EditorTest {
   protected:
     void SetUp() override {
-        OpenEditor(false);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(false));
         instance = std::make_unique<TestInstance>();
         editor->AttachController(&instance->Controller());
         editor->AttachSetup(&instance->Setup());
@@ -57,8 +57,11 @@ class CommandTest : public EditorTest {
     void TearDown() override {
         platform::SetPopupMenuHandler({});
         platform::SetDialogHandler({});
-        editor->AttachController(nullptr);
-        editor->AttachSetup(nullptr);
+        platform::SetFileDialogHandler({}); // a test's handler may hold its locals
+        if (editor) {
+            editor->AttachController(nullptr);
+            editor->AttachSetup(nullptr);
+        }
         EditorTest::TearDown();
         instance.reset();
     }
@@ -137,7 +140,8 @@ TEST_F(CommandTest, TheOptionsMenuOpensEmptyWhenItsItemsCannotBeLoaded) {
 // A rhythm exported and imported again through the menu comes back, and the editor shows it: the grid's
 // notes and the four-bar length an import gives.
 TEST_F(CommandTest, ARhythmExportedAndImportedAgainIsShown) {
-    const fs::path rhythm = TempFile("rhythm.mid");
+    const testsupport::ScratchFolder folder("drum_editor_rhythm");
+    const fs::path rhythm = folder / "rhythm.mid";
     platform::SetFileDialogHandler([&](const platform::FileDialogRequest&) {
         return platform::FileDialogAnswer{true, rhythm.string(), 0};
     });
@@ -148,8 +152,6 @@ TEST_F(CommandTest, ARhythmExportedAndImportedAgainIsShown) {
     Choose(ID_CLEAR_RHYTHM);
     ASSERT_EQ(model.GetEventCount(), 0);
     Choose(ID_IMPORT_RHYTHM);
-    fs::remove(rhythm);
-    platform::SetFileDialogHandler({});
     EXPECT_EQ(model.GetRow(0).size(), 1u);
     EXPECT_EQ(model.GetRow(5).size(), 1u);
     EXPECT_EQ(instance->Setup().info.loopLength, 6144u);
@@ -186,7 +188,6 @@ TEST_F(CommandTest, ADroppedFileGoesToTheSplitOfItsRow) {
                 << c.shows << ", split " << i;
         EXPECT_EQ(instance->Setup().info.modified, c.split >= 0 ? 1u : 0u) << c.shows;
     }
-    fs::remove(wave);
 }
 
 TEST_F(CommandTest, AStoredListIndexOutsideTheListLoadsNothing) {

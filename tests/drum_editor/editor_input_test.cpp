@@ -17,7 +17,7 @@ POINT Centre(const RECT& r) {
 class BoundEditorTest : public EditorTest {
   protected:
     void SetUp() override {
-        OpenEditor(true);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(true));
         instance = std::make_unique<TestInstance>();
         editor->AttachController(&instance->Controller());
         editor->AttachSetup(&instance->Setup());
@@ -25,8 +25,10 @@ class BoundEditorTest : public EditorTest {
         TestInstance::Callbacks().clear();
     }
     void TearDown() override {
-        editor->AttachController(nullptr);
-        editor->AttachSetup(nullptr);
+        if (editor) {
+            editor->AttachController(nullptr);
+            editor->AttachSetup(nullptr);
+        }
         EditorTest::TearDown();
         instance.reset();
     }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <system_error>
 
+#include "ScratchFolder.h"
 #include "editor_rig.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
@@ -19,6 +21,21 @@ POINT Centre(const RECT& r) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// The files are removed when the object goes, also when an assertion stopped the test: the setups folder is
+// the skin folder's, and every later test of the process lists it.
+class FilesRemoved {
+  public:
+    FilesRemoved() = default;
+    FilesRemoved(const FilesRemoved&) = delete;
+    FilesRemoved& operator=(const FilesRemoved&) = delete;
+    ~FilesRemoved() {
+        std::error_code ignored;
+        for (const fs::path& path : paths)
+            fs::remove(path, ignored);
+    }
+    std::vector<fs::path> paths;
+};
+
 // A kit whose 16 splits are named "<prefix> <n>", saved by an engine.
 void WriteKit(const fs::path& path, const char* prefix) {
     TestInstance maker;
@@ -30,8 +47,10 @@ void WriteKit(const fs::path& path, const char* prefix) {
 class KitTest : public EditorTest {
   protected:
     void SetUp() override {
-        OpenEditor(false);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(false));
         setups = app->SetupsFolder();
+        for (const char* kit : {"Alpha.tsq", "Beta.tsq", "Delta.tsq"})
+            kitFiles.paths.push_back(setups / kit);
         WriteKit(setups / "Alpha.tsq", "Alpha");
         WriteKit(setups / "Beta.tsq", "Beta");
         Rescan();
@@ -41,12 +60,10 @@ class KitTest : public EditorTest {
     void TearDown() override {
         platform::SetPopupMenuHandler({});
         platform::SetFileDialogHandler({});
-        Hide();
+        if (editor)
+            Hide();
         EditorTest::TearDown();
         instance.reset();
-        for (const char* kit : {"Alpha.tsq", "Beta.tsq", "Delta.tsq"})
-            fs::remove(setups / kit);
-        fs::remove(TempFile("Gamma.tsq"));
     }
     void Rescan() {
         app->ScanSetups(app->SetupsFolder().c_str());
@@ -90,6 +107,7 @@ class KitTest : public EditorTest {
     }
 
     fs::path setups;
+    FilesRemoved kitFiles; // the kits written or saved in the setups folder
     std::unique_ptr<TestInstance> instance;
 };
 
@@ -124,7 +142,8 @@ TEST_F(KitTest, ChoosingAKitInTheListLoadsItOnlyWhenItIsAnotherFile) {
 // A kit loaded through the dialog is what the editor shows, names and list box alike, and what it still holds
 // after the editor was hidden and shown again.
 TEST_F(KitTest, AKitLoadedThroughTheDialogIsShownAndKeptAtTheNextShow) {
-    const fs::path outside = TempFile("Gamma.tsq");
+    const testsupport::ScratchFolder folder("drum_editor_kit");
+    const fs::path outside = folder / "Gamma.tsq";
     WriteKit(outside, "Gamma");
     struct Case {
         const char* shows;
@@ -183,12 +202,14 @@ TEST_F(KitTest, AStateLoadedByTheHostShowsItsKit) {
 // However many kits the setups folder holds (the list takes 64), the open list stays inside the window and
 // each of its items can be chosen there.
 TEST_F(EditorTest, EveryKitOfAFullListCanBeChosenInsideTheWindow) {
-    OpenEditor(true);
+    ASSERT_NO_FATAL_FAILURE(OpenEditor(true));
     const fs::path setups = app->SetupsFolder();
+    FilesRemoved kitFiles;
     for (int i = 0; i < 70; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Kit%02d.tsq", i);
-        std::ofstream(setups / name).put('\0');
+        kitFiles.paths.push_back(setups / name);
+        std::ofstream(kitFiles.paths.back()).put('\0');
     }
     app->ScanSetups(setups.c_str());
     editor->FillDrumSetsList();
@@ -218,11 +239,6 @@ TEST_F(EditorTest, EveryKitOfAFullListCanBeChosenInsideTheWindow) {
     }
     EXPECT_EQ(chosen.size(), 64u);
     Screen();
-    for (int i = 0; i < 70; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Kit%02d.tsq", i);
-        fs::remove(setups / name);
-    }
 }
 
 } // namespace

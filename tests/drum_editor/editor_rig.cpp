@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "platform/kernel.h"
 #include "platform/resource.h"
@@ -162,6 +161,10 @@ SkinFolder MakeSkinFolder(SIZE background) {
     RegisterLabels(folder.module, Labels()[folder.module]);
     return folder;
 }
+
+// The window clock when the last test ended: a virtual clock switched on again starts from the real one,
+// which may lie behind the presses of that test.
+DWORD clockAtLastTearDown = 0;
 
 void RecordCallback(int code, HostCallbackParams*) {
     TestInstance::Callbacks().push_back(code);
@@ -332,10 +335,6 @@ int TickX(int tick, int start, int end) {
     return int(std::trunc(float(tick - start) / ticksPerPixel)) + edit.left + 7;
 }
 
-fs::path TempFile(const std::string& name) {
-    return fs::temp_directory_path() / ("drum_editor_" + std::to_string(::getpid()) + "_" + name);
-}
-
 void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected) {
     const int notify = keepSelected ? 1 : 0;
     for (int row : rows) {
@@ -373,6 +372,13 @@ TestInstance::~TestInstance() {
 }
 
 void EditorTest::OpenEditor(bool directDraw, SIZE background) {
+    // The platform keeps the last press (window, point, time) from test to test, and the new window may get
+    // the handle of the one closed just before: with the clock past the double-click time after the last
+    // test, a first press on this window is never the second half of a double click begun there.
+    platform::UseVirtualClock(true);
+    const DWORD now = platform::WindowClockNow();
+    const DWORD behind = clockAtLastTearDown > now ? clockAtLastTearDown - now : 0;
+    platform::AdvanceVirtualClock(behind + GetDoubleClickTime() + 1);
     const SkinFolder& folder = SkinFolderFor(background);
     ASSERT_NE(folder.module, nullptr);
     app = std::make_unique<CPulsatronApp>(folder.module);
@@ -387,6 +393,12 @@ void EditorTest::OpenEditor(bool directDraw, SIZE background) {
 }
 
 void EditorTest::TearDown() {
+    CloseEditor();
+    clockAtLastTearDown = platform::WindowClockNow();
+    platform::UseVirtualClock(false);
+}
+
+void EditorTest::CloseEditor() {
     editor.reset();
     if (app) {
         app->ExitInstance();

@@ -53,9 +53,6 @@ std::vector<int> WhiteColumns(const platform::Image& screen);
 // Where the grid puts a tick of the view (start, end): 7 pixels of margin, half a note picture.
 int TickX(int tick, int start, int end);
 
-// A file of this process in the temporary folder: tests of one run may run side by side in several processes.
-std::filesystem::path TempFile(const std::string& name);
-
 // A note of velocity 100 on each row, at beat r of row r, committed to the model's instance; the notes stay
 // selected when asked (and the selection is told to the window then).
 void PutNotes(CPatternModel& model, std::initializer_list<int> rows, bool keepSelected);
@@ -107,8 +104,11 @@ class TestInstance {
 class EditorTest : public ::testing::Test {
   protected:
     void TearDown() override;
-    // The application over the skin folder, and the window created and shown; DirectDraw when asked for.
+    // The application over the skin folder, and the window created and shown; DirectDraw when asked for. The
+    // window clock is a virtual one until TearDown.
     void OpenEditor(bool directDraw, SIZE background = SIZE{804, 600});
+    // The window and the application go, so that a test can open the editor again.
+    void CloseEditor();
     // Everything waiting is handled (painting included), then the client area as it stands.
     platform::Image Screen();
     POINT ToScreen(POINT client) const;

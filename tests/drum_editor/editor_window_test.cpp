@@ -31,6 +31,24 @@ bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// A file of the shared skin folder written back as it was when the object goes, also when an assertion
+// stopped the test: every later test of the process reads that skin.
+class FileRestored {
+  public:
+    explicit FileRestored(fs::path path) : path_(std::move(path)) {
+        std::stringstream content;
+        content << std::ifstream(path_, std::ios::binary).rdbuf();
+        content_ = content.str();
+    }
+    ~FileRestored() { std::ofstream(path_, std::ios::binary | std::ios::trunc) << content_; }
+    FileRestored(const FileRestored&) = delete;
+    FileRestored& operator=(const FileRestored&) = delete;
+
+  private:
+    fs::path path_;
+    std::string content_;
+};
+
 TEST_F(EditorTest, LayoutValuesReadAsRectangles) {
     OpenEditor(false);
     for (const RectText& value : RectTexts()) {
@@ -48,8 +66,7 @@ TEST_F(EditorTest, LayoutValuesReadAsRectangles) {
 // stretched so, the window opens, binds an instance, paints and takes the mouse and the keys.
 TEST_F(EditorTest, LayoutValuesAtTheIntLimitsMakeAWindowThatStillWorks) {
     const fs::path layout = SkinFolderFor(SIZE{804, 600}).root / "init" / "tmsurface.ini";
-    std::stringstream original;
-    original << std::ifstream(layout).rdbuf();
+    const FileRestored restored(layout);
     // Sections whose pictures are made at their own size take the wide form only.
     const std::set<std::string> pictured{"distortionField", "cutOffField", "resoField",    "panField",
                                          "volumeField",     "veloField",   "shuffleField", "pitchBtn",
@@ -74,7 +91,7 @@ TEST_F(EditorTest, LayoutValuesAtTheIntLimitsMakeAWindowThatStillWorks) {
                     out << element.secondKey << "=" << value << "\n";
             }
         }
-        OpenEditor(false);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor(false)) << c.shows;
         TestInstance instance;
         editor->AttachController(&instance.Controller());
         editor->AttachSetup(&instance.Setup());
@@ -96,9 +113,8 @@ TEST_F(EditorTest, LayoutValuesAtTheIntLimitsMakeAWindowThatStillWorks) {
         Screen();
         editor->AttachController(nullptr);
         editor->AttachSetup(nullptr);
-        TearDown();
+        CloseEditor();
     }
-    std::ofstream(layout, std::ios::trunc) << original.str();
 }
 
 // The window takes the background's size; the back buffer covers the client area as created and a larger
@@ -134,7 +150,7 @@ TEST_F(EditorTest, WindowTakesTheBackgroundsSizeCentredOnTheDesktop) {
         const int bottom = c.background.cy - 1;
         EXPECT_EQ(screen.ColorAt(right, bottom), OffPixel(right, bottom)) << c.shows;
         EXPECT_TRUE(spy.boxes.empty()) << c.shows;
-        TearDown();
+        CloseEditor();
     }
 }
 
@@ -204,7 +220,7 @@ TEST_F(EditorTest, PaintsTheSkinImagesTheLabelsAndTheCursor) {
                       0)
                 << "beat " << beat;
         }
-        TearDown();
+        CloseEditor();
     }
 }
 
@@ -247,7 +263,7 @@ TEST_F(EditorTest, GdiAndDirectDrawGiveTheSamePicture) {
     OpenEditor(false);
     editor->SetFocus();
     const platform::Image gdi = Screen();
-    TearDown();
+    CloseEditor();
     OpenEditor(true);
     editor->SetFocus();
     const platform::Image directDraw = Screen();
