@@ -162,10 +162,6 @@ SkinFolder MakeSkinFolder(SIZE background) {
     return folder;
 }
 
-// The window clock when the last test ended: a virtual clock switched on again starts from the real one,
-// which may lie behind the presses of that test.
-DWORD clockAtLastTearDown = 0;
-
 void RecordCallback(int code, HostCallbackParams*) {
     TestInstance::Callbacks().push_back(code);
 }
@@ -372,13 +368,6 @@ TestInstance::~TestInstance() {
 }
 
 void EditorTest::OpenEditor(bool directDraw, SIZE background) {
-    // The platform keeps the last press (window, point, time) from test to test, and the new window may get
-    // the handle of the one closed just before: with the clock past the double-click time after the last
-    // test, a first press on this window is never the second half of a double click begun there.
-    platform::UseVirtualClock(true);
-    const DWORD now = platform::WindowClockNow();
-    const DWORD behind = clockAtLastTearDown > now ? clockAtLastTearDown - now : 0;
-    platform::AdvanceVirtualClock(behind + GetDoubleClickTime() + 1);
     const SkinFolder& folder = SkinFolderFor(background);
     ASSERT_NE(folder.module, nullptr);
     app = std::make_unique<CPulsatronApp>(folder.module);
@@ -394,8 +383,6 @@ void EditorTest::OpenEditor(bool directDraw, SIZE background) {
 
 void EditorTest::TearDown() {
     CloseEditor();
-    clockAtLastTearDown = platform::WindowClockNow();
-    platform::UseVirtualClock(false);
 }
 
 void EditorTest::CloseEditor() {

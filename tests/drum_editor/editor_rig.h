@@ -104,8 +104,7 @@ class TestInstance {
 class EditorTest : public ::testing::Test {
   protected:
     void TearDown() override;
-    // The application over the skin folder, and the window created and shown; DirectDraw when asked for. The
-    // window clock is a virtual one until TearDown.
+    // The application over the skin folder, and the window created and shown; DirectDraw when asked for.
     void OpenEditor(bool directDraw, SIZE background = SIZE{804, 600});
     // The window and the application go, so that a test can open the editor again.
     void CloseEditor();
