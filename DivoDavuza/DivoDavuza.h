@@ -143,8 +143,9 @@ class DivoDavuza {
 
     // ==== Pattern import and export as MIDI files (MidiPatternImport.cpp, MidiPatternExport.cpp) ====
     // ImportMidiPattern (declared with the file loaders above) reads the file without a lock and replaces the
-    // pattern under the engine lock, then the sequencer lock, only when the file was read: it answers 1, or 0
-    // (nothing changed) when the file cannot be read or the sequencer has no event buffer.
+    // pattern and the loop length under loaderMutex, the engine lock, then the sequencer lock, only when the
+    // file was read: it answers 1, or 0 (nothing changed) when the file cannot be read or the sequencer has
+    // no event buffer.
     // ExportMidiPattern copies the pattern under the sequencer lock and writes it after; it answers 1, or 0
     // when the file cannot be created or the sequencer has no event buffer.
     int ExportMidiPattern(const char* path, PatternSequencer* sequencer);

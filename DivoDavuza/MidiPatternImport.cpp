@@ -1,9 +1,10 @@
 // The pattern import: the notes of a Standard MIDI File, merged across its tracks in time order and rescaled
 // to the pattern's bar, replace the instance's pattern. Runs on the editor's thread or the host's opening
-// request; the file is read without any lock, only the replacement takes the engine lock and then the
-// sequencer lock.
+// request; the file is read without any lock, only the replacement takes the loader lock, the engine lock
+// and then the sequencer lock.
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -106,6 +107,7 @@ int DivoDavuza::ImportMidiPattern(const char* path, DWORD maxTicks, DWORD /*chan
     if (!ReadMidiPattern(path, maxTicks, keyLo, keyHi, events))
         return 0;
 
+    const std::lock_guard loader(loaderMutex); // the loop length and the pattern change together
     LockScope engine(*this);
     SequencerLockScope lock(sequencer);
     if (sequencer.events == nullptr)

@@ -2,6 +2,7 @@
 // setup-file units. Runs on the editor's thread (or the host's); the loader raises the loading flag.
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -75,6 +76,7 @@ int DivoDavuza::LoadSetupFile(const char* path) {
 }
 
 int DivoDavuza::SaveSetupFile(const char* path) {
+    const std::lock_guard loader(loaderMutex); // it names the setup anew
     // A copy: the caller may pass the setup path itself.
     const std::string target = path != nullptr ? path : "";
     if (target.empty() || target.size() >= MAX_PATH) {

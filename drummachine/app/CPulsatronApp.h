@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -87,6 +88,10 @@ class CPulsatronApp {
     void ReplaceEditor(std::unique_ptr<CEditorWnd> window);
     // Runs hook with the editor window, when there is one; from whichever thread the host calls on.
     template <typename Hook> void RunEditorHook(Hook hook);
+    // Runs a host request's work on the editor window (binding it, showing or hiding it) on the window's
+    // thread, which need not be the host's calling thread, and waits for it. Runs it here when the window or
+    // its thread is gone.
+    void OnEditorThread(const std::function<void()>& work);
     // A zeroed block recorded in lpInstance and among the live ones, its engine opened (answer).
     PluginInstance* NewInstance(HostRecord* record, LONG& answer);
     PluginInstance* OpenCopy(HostRecord* record, PluginInstance* source, LONG& answer);

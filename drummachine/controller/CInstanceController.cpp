@@ -75,6 +75,10 @@ int CInstanceController::OpenEngine(HostRecord* record) {
     return 1;
 }
 
+std::unique_lock<std::recursive_mutex> CInstanceController::LockSetup() const {
+    return engine_ ? std::unique_lock(engine_->loaderMutex) : std::unique_lock<std::recursive_mutex>();
+}
+
 void CInstanceController::SendMidiMessage(DWORD message) {
     if (!engineOpen_)
         return;
@@ -156,6 +160,7 @@ void CInstanceController::PlaySplit(int split) {
     editor->SelectSplit(split);
     if (engine_->setup->sequencer.transport != TRANSPORT_RECORDING)
         return;
+    const auto setupLock = LockSetup(); // no load rewrites the rows or the pattern while the note goes in
     CPatternModel& model = editor->Model();
     int tick = static_cast<int>(engine_->setup->sequencer.position.load() + 0.5);
     if (model.IsQuantizeOn())

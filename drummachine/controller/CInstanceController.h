@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -23,6 +24,11 @@ class CInstanceController : public IMidiMessageSender {
     bool IsEngineOpen() const { return engineOpen_; }
     DivoDavuza* Engine() const { return engine_.get(); }
     SetupState* Setup() const { return engine_ ? engine_->setup : nullptr; }
+    // Holds the setup as a load leaves it (the engine's loader lock, taken before the engine lock): loads,
+    // saves and previews hold it while they write or read the setup, the editor while it shows or edits it,
+    // so that each sees the setup from before a load or after it. Never held while the host is told
+    // something or a dialog or menu runs. Holds nothing without an engine.
+    std::unique_lock<std::recursive_mutex> LockSetup() const;
 
     void SendMidiMessage(DWORD message) override;
 

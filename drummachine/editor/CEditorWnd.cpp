@@ -3,6 +3,7 @@
 #include "drummachine/editor/CEditorWnd.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "DivoDavuza/EnginePaths.h"
 #include "drummachine/app/CPulsatronApp.h"
@@ -75,6 +76,9 @@ LRESULT CEditorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HOST_TRANSPORT:
         OnHostTransport();
         return 0;
+    case WM_HOST_REQUEST:
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 1;
     case WM_PATTERN_SELECTION:
         OnSelectionChanged();
         return 0;
@@ -86,6 +90,10 @@ LRESULT CEditorWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CEditorWnd::HostNotify(int code) {
     if (controller_ != nullptr)
         controller_->Notify(code);
+}
+
+std::unique_lock<std::recursive_mutex> CEditorWnd::LockBoundSetup() const {
+    return controller_ != nullptr ? controller_->LockSetup() : std::unique_lock<std::recursive_mutex>();
 }
 
 // The host hooks run on the host's thread: they read the binding from these atomics, never from the
@@ -106,6 +114,7 @@ void CEditorWnd::AttachController(CInstanceController* controller) {
 void CEditorWnd::AttachSetup(SetupState* setup) {
     if (setup == setup_)
         return;
+    const auto lock = LockBoundSetup(); // the controller is bound first
     setup_ = setup;
     PublishBinding();
     grid_.SetInstance(setup);
@@ -131,6 +140,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
 }
 
 void CEditorWnd::ShowBoundSetup() {
+    const auto lock = LockBoundSetup();
     grid_.SetInstance(setup_);
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
@@ -153,11 +163,12 @@ void CEditorWnd::GiveSplitNames() {
 }
 
 void CEditorWnd::OnSetupReplaced(SetupState* setup) {
-    if (setup != nullptr && setup == setup_ && m_hWnd != nullptr)
+    if (setup != nullptr && setup == publishedSetup_.load() && m_hWnd != nullptr)
         PostMessage(WM_SETUP_RELOADED, 0, reinterpret_cast<LPARAM>(setup));
 }
 
 void CEditorWnd::RefreshSplitControls(int split) {
+    const auto lock = LockBoundSetup();
     if (controller_ != nullptr) {
         // These setters only ask for redraws: nothing is written back into the instance.
         volumeSlider_.SetValue(controller_->GetVolume(split));
@@ -235,6 +246,7 @@ void CEditorWnd::FillDrumSetsList() {
     for (const std::string& title : titles)
         texts.push_back(title.c_str());
     drumSets_.SetItems(int(texts.size()), texts.data(), TRUE);
+    const auto lock = LockBoundSetup();
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
 }
@@ -329,11 +341,15 @@ void CEditorWnd::DropFileAt(const char* path, int x, int y) {
 void CEditorWnd::OnFileDropped(CInstanceController* controller) {
     if (controller != controller_)
         return; // the instance was unbound (or closed) since the drop
-    if (controller != nullptr && controller->Setup() != nullptr) {
-        // Marked first, so that binding its setup keeps the dropped wave instead of loading the listed kit.
-        controller->Setup()->info.modified = 1;
-        AttachSetup(controller->Setup());
+    {
+        const auto lock = LockBoundSetup();
+        if (controller != nullptr && controller->Setup() != nullptr) {
+            // Marked first, so that binding its setup keeps the dropped wave instead of loading the listed
+            // kit.
+            controller->Setup()->info.modified = 1;
+            AttachSetup(controller->Setup());
+        }
+        ShowBoundSetup();
     }
-    ShowBoundSetup();
-    SetFocus();
+    SetFocus(); // which tells the host
 }

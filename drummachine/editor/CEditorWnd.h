@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ inline constexpr UINT WM_HOST_TRANSPORT = WM_USER + 235;
 // Posted by a drop (lParam: the controller that took the file, or none): the window thread shows the new
 // wave.
 inline constexpr UINT WM_FILE_DROPPED = WM_USER + 236;
+// Sent by a host request from another thread (lParam: a std::function<void()>): the window's part of the
+// request runs on the window's thread. Answers 1.
+inline constexpr UINT WM_HOST_REQUEST = WM_USER + 237;
 
 inline constexpr int kSplitRows = 16;
 inline constexpr int kMaxDrumSetItems = 64;
@@ -164,6 +168,8 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void SetControlRanges();
     void SelectQuantizeItem();
     void ActOnControl(CSkinControl* control);
+    // The actions of the controls that edit the setup or the view; the caller holds the setup lock.
+    void ActOnSetupControl(CSkinControl* control);
     void CopyToField(CSkinControl* control);
     void ChooseBarLength(CSkinSwitch& chosen, CSkinSwitch& other, CSkinSwitch& third, int lastTick);
     void ChooseQuantize(int item);
@@ -188,6 +194,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     // Where the setup-list holds a kit file among the items the list shows; -1 when it does not.
     LONG ListedIndexOf(const char* path) const;
     void OnFileDropped(CInstanceController* controller);
+    // The bound instance's setup lock (CInstanceController::LockSetup), for as long as the window reads or
+    // edits its setup.
+    std::unique_lock<std::recursive_mutex> LockBoundSetup() const;
     void PublishBinding();
     void UpdateView();
     void ZoomIn();

@@ -44,6 +44,7 @@ void CEditorWnd::RunInstanceCommand(bool (*command)(CInstanceController&)) {
     if (controller_ == nullptr)
         return;
     const bool kitNamedAnew = command(*controller_);
+    const auto lock = LockBoundSetup();
     if (kitNamedAnew)
         FillDrumSetsList(); // a kit saved under a new name joins the list
     if (setup_ != nullptr) {

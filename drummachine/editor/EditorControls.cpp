@@ -133,8 +133,11 @@ void CEditorWnd::ControlChanged(CSkinControl* control, int code) {
             return;
         }
         ActOnControl(control);
-        if (setup_ != nullptr)
-            setup_->info.modified = 1;
+        {
+            const auto lock = LockBoundSetup();
+            if (setup_ != nullptr)
+                setup_->info.modified = 1;
+        }
         UpdateView();
     }
     CopyToField(control);
@@ -146,28 +149,13 @@ void CEditorWnd::ControlChanged(CSkinControl* control, int code) {
         InvalidateRect(control->GetRect(), TRUE);
 }
 
-// What each control does when the user changed it.
+// What each control does when the user changed it. The name list (which sounds a split), the transport
+// controls and the options button tell the host or open a menu, so they act without the setup lock.
 void CEditorWnd::ActOnControl(CSkinControl* control) {
-    const int split = selectedSplit_;
     CInstanceController* c = controller_;
-    if (control == scrollBar_.get()) {
-        InvalidateViewRects();
-        view_.fullRedraw = 0;
-    } else if (control == &nameList_) {
+    if (control == &nameList_) {
         if (nameList_.selection != -1)
             SelectSplitAndPlay(nameList_.selection);
-    } else if (control == &barOne_) {
-        ChooseBarLength(barOne_, barTwo_, barFour_, 1535);
-    } else if (control == &barTwo_) {
-        ChooseBarLength(barTwo_, barOne_, barFour_, 3071);
-    } else if (control == &barFour_) {
-        ChooseBarLength(barFour_, barOne_, barTwo_, 6143);
-    } else if (control == &quantList_) {
-        ChooseQuantize(quantList_.selection);
-    } else if (control == &drumSets_) {
-        ChooseDrumSet(drumSets_.selection);
-    } else if (control == &linkSwitch_) {
-        grid_.link = linkSwitch_.state;
     } else if (control == &playSwitch_) {
         recSwitch_.SetState(FALSE);
         if (c != nullptr) {
@@ -189,6 +177,30 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
     } else if (control == &optionSwitch_) {
         const RECT& button = *optionSwitch_.GetRect();
         ShowOptionsMenu(button.right, button.top);
+    } else {
+        const auto lock = LockBoundSetup();
+        ActOnSetupControl(control);
+    }
+}
+
+void CEditorWnd::ActOnSetupControl(CSkinControl* control) {
+    const int split = selectedSplit_;
+    CInstanceController* c = controller_;
+    if (control == scrollBar_.get()) {
+        InvalidateViewRects();
+        view_.fullRedraw = 0;
+    } else if (control == &barOne_) {
+        ChooseBarLength(barOne_, barTwo_, barFour_, 1535);
+    } else if (control == &barTwo_) {
+        ChooseBarLength(barTwo_, barOne_, barFour_, 3071);
+    } else if (control == &barFour_) {
+        ChooseBarLength(barFour_, barOne_, barTwo_, 6143);
+    } else if (control == &quantList_) {
+        ChooseQuantize(quantList_.selection);
+    } else if (control == &drumSets_) {
+        ChooseDrumSet(drumSets_.selection);
+    } else if (control == &linkSwitch_) {
+        grid_.link = linkSwitch_.state;
     } else if (control == &shuffleSlider_) {
         if (c != nullptr)
             c->SetShuffle(shuffleSlider_.value);

@@ -12,7 +12,10 @@ constexpr UINT kRepeatFlag = 1u << 14; // of the key message's flags: the key wa
 void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (flags & kRepeatFlag)
         return;
-    grid_.OnKeyDown(key, repeat, flags);
+    {
+        const auto lock = LockBoundSetup();
+        grid_.OnKeyDown(key, repeat, flags);
+    }
     if (key == VK_SPACE)
         ToggleTransport();
     else if (key == VK_NUMPAD0)
@@ -22,7 +25,10 @@ void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 }
 
 void CEditorWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-    grid_.OnKeyUp(key, repeat, flags);
+    {
+        const auto lock = LockBoundSetup();
+        grid_.OnKeyUp(key, repeat, flags);
+    }
     if (controller_ != nullptr)
         controller_->HandleKeyUp(key, repeat, flags);
 }

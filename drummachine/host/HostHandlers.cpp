@@ -37,8 +37,10 @@ struct InstanceSnapshot {
 void TakeSnapshot(PluginInstance& source, InstanceSnapshot& snapshot) {
     SetupState& setup = source.setup;
     DivoDavuza* engine = source.controller.Engine();
-    // The source may be rendering on the host's audio thread, which writes its tempo, the splits' held notes
-    // and the tracks: all of it is read under its engine lock (taken before the sequencer lock, as always).
+    // The source's editor may be editing it, and the host's audio thread rendering it (which writes its
+    // tempo, the splits' held notes and the tracks): all of it is read under its setup lock, then its engine
+    // lock (taken before the sequencer lock, as always).
+    const auto setupLock = source.controller.LockSetup();
     std::optional<DivoDavuza::LockScope> engineLock;
     if (engine != nullptr)
         engineLock.emplace(*engine);
@@ -228,6 +230,14 @@ void CPulsatronApp::ReplaceEditor(std::unique_ptr<CEditorWnd> window) {
     editor_ = std::move(window);
 }
 
+void CPulsatronApp::OnEditorThread(const std::function<void()>& work) {
+    // A window on this thread takes the message at once; one on another thread, once that thread takes it.
+    if (editor_ && editor_->GetSafeHwnd() != nullptr &&
+        editor_->SendMessage(WM_HOST_REQUEST, 0, reinterpret_cast<LPARAM>(&work)) != 0)
+        return;
+    work();
+}
+
 template <typename Hook> void CPulsatronApp::RunEditorHook(Hook hook) {
     ++hooksRunning_;
     if (CEditorWnd* editor = hookedEditor_.load())
@@ -242,9 +252,13 @@ LONG CPulsatronApp::OnCloseInstance(HostRecord* record) {
             record->lpInstance = nullptr; // closed already, or never ours
         return 1;
     }
-    if (editor_ && (editor_->Setup() == &block->setup || editor_->Controller() == &block->controller)) {
-        editor_->AttachController(nullptr);
-        editor_->AttachSetup(nullptr);
+    if (editor_) {
+        OnEditorThread([this, block] {
+            if (editor_->Setup() == &block->setup || editor_->Controller() == &block->controller) {
+                editor_->AttachController(nullptr);
+                editor_->AttachSetup(nullptr);
+            }
+        });
     }
     if (DivoDavuza* engine = block->controller.Engine()) {
         engine->ResetSplits();
@@ -268,23 +282,30 @@ LONG CPulsatronApp::OnShowEditor(HostRecord* record) {
         return 0;
     while (!editor_->IsCreated())
         Sleep(0);
-    if (!editor_->IsWindowVisible())
-        editor_->ShowWindow(SW_SHOWNORMAL);
-    editor_->AttachController(&block->controller);
-    // Binding to an editor that has the focus tells the host, which may close the instance there and then.
-    if (LiveInstance(record) != block)
-        return 0;
-    editor_->AttachSetup(&block->setup);
-    editor_->BringWindowToTop();
-    record->hwndEditor = editor_->GetSafeHwnd();
-    return 1;
+    LONG answer = 0;
+    OnEditorThread([this, record, block, &answer] {
+        if (!editor_->IsWindowVisible())
+            editor_->ShowWindow(SW_SHOWNORMAL);
+        editor_->AttachController(&block->controller);
+        // Binding to an editor that has the focus tells the host, which may close the instance there and
+        // then.
+        if (LiveInstance(record) != block)
+            return;
+        editor_->AttachSetup(&block->setup);
+        editor_->BringWindowToTop();
+        record->hwndEditor = editor_->GetSafeHwnd();
+        answer = 1;
+    });
+    return answer;
 }
 
 LONG CPulsatronApp::OnHideEditor(HostRecord* record) {
     if (editor_) {
-        editor_->AttachController(nullptr);
-        editor_->AttachSetup(nullptr);
-        editor_->ShowWindow(SW_HIDE);
+        OnEditorThread([this] {
+            editor_->AttachController(nullptr);
+            editor_->AttachSetup(nullptr);
+            editor_->ShowWindow(SW_HIDE);
+        });
     }
     if (record != nullptr)
         record->hwndEditor = nullptr;

@@ -106,14 +106,19 @@ LONG CPulsatronApp::OnDrawPreview(HostRecord* record) {
     PluginInstance* block = LiveInstance(record);
     if (block == nullptr || record->preview.width <= 0)
         return 1;
-    const int64_t loop = block->setup.info.loopLength;
-    TickMapping map{};
-    if (loop <= 0 || !MapTicks(*record, block->setup.sequencer.ticksPerBeat, map))
-        return 1;
     auto model = std::unique_ptr<CPatternModel>(new (std::nothrow) CPatternModel());
     if (!model)
         return 1;
-    model->AttachForReading(&block->setup);
+    // The loop and the pattern as one setup: no load or edit in between.
+    int64_t loop = 0;
+    TickMapping map{};
+    {
+        const auto setupLock = block->controller.LockSetup();
+        loop = block->setup.info.loopLength;
+        if (loop <= 0 || !MapTicks(*record, block->setup.sequencer.ticksPerBeat, map))
+            return 1;
+        model->AttachForReading(&block->setup);
+    }
     if (map.startTick >= map.endTick)
         return 1;
 

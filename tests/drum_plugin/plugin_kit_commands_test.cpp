@@ -15,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-POINT Centre(const RECT& r) {
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 class DrumCommandsTest : public ::testing::Test {
   protected:
     MessageBoxSpy boxes;

@@ -60,6 +60,9 @@ void WriteSkinLayout(const fs::path& path) {
     section("optionSwitch", kOptionSwitch);
     section("drumSets", kDrumSets);
     key("openR", kDrumSets);
+    section("barOne", kBarSwitches[0]);
+    section("barTwo", kBarSwitches[1]);
+    section("barFour", kBarSwitches[2]);
 }
 
 void MakeFixture(const fs::path& root) {

@@ -24,6 +24,11 @@ inline constexpr int kRowHeight = 20;
 // The options button, and the kit list's box, whose rows open below it at the box's height.
 inline constexpr RECT kOptionSwitch{720, 10, 750, 30};
 inline constexpr RECT kDrumSets{520, 10, 700, 30};
+// The switches of one, two and four bars.
+inline constexpr RECT kBarSwitches[3] = {{140, 440, 170, 460}, {180, 440, 210, 460}, {220, 440, 250, 460}};
+inline POINT Centre(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 // Notes of the fixture's default pattern (ticks from the start, key): kept to the first four bars.
 struct DefaultNote {

@@ -1,8 +1,14 @@
-// The export driven from a host's two threads: renders on an audio thread while the main thread opens
-// copies of the rendering instance and replaces a lost editor window. Meant for the ThreadSanitizer build.
+// The export driven from a host's threads: renders on an audio thread while the main thread opens copies of
+// the rendering instance and replaces a lost editor window; and all three threads a host has at once, the
+// editor's window thread taking the user's clicks and keys, the host's calling thread and its audio thread.
+// Meant for the ThreadSanitizer build.
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
+#include "platform/gdi.h"
+#include "platform/mmio.h"
 #include "plugin_rig.h"
 
 using namespace drumrig;
@@ -91,6 +97,149 @@ TEST_F(DrumHostThreadsTest, AnEditorLostWithItsHostWindowIsReplacedWhileAnotherI
     for (HostRecord* record : {viewed.get(), playing.get(), next.get()})
         plugin.Call(SYNOP_CLOSE_INSTANCE, record);
     DestroyWindow(next->hwndHost);
+}
+
+std::vector<BYTE> SaveState(const Plugin& plugin, HostRecord& record) {
+    HMMIO stream = mmioOpenMemory();
+    record.hmmioState = stream;
+    EXPECT_EQ(plugin.Call(SYNOP_SAVE_STATE, &record), 1);
+    record.hmmioState = nullptr;
+    const std::span<const BYTE> bytes = mmioMemoryBytes(stream);
+    std::vector<BYTE> saved(bytes.begin(), bytes.end());
+    mmioClose(stream, 0);
+    return saved;
+}
+
+void LoadState(const Plugin& plugin, HostRecord& record, const std::vector<BYTE>& state) {
+    HMMIO stream = mmioOpenMemory(state);
+    record.hmmioState = stream;
+    EXPECT_EQ(plugin.Call(SYNOP_LOAD_STATE, &record), 1);
+    record.hmmioState = nullptr;
+    mmioClose(stream, 0);
+}
+
+// The host's three threads at once. This test's thread opened first, so the editor window lives here: it
+// pumps the window's messages and gives it the user's clicks and keys, while the host's calling thread works
+// on the instance the editor shows and the host's audio thread renders that instance.
+class HostThreeThreadsTest : public ::testing::Test {
+  protected:
+    MessageBoxSpy boxes;
+    Plugin plugin;
+    std::unique_ptr<HostRecord> shown = MakeRecord(1); // the instance the editor shows: the first kit
+    std::unique_ptr<HostRecord> other = MakeRecord(2); // another instance, with the second kit
+    HDC previewDC = CreateCompatibleDC(nullptr);
+    HBITMAP previewBitmap = CreateCompatibleBitmap(previewDC, 200, 40);
+
+    void SetUp() override {
+        SelectObject(previewDC, previewBitmap);
+        ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, shown.get()), 1);
+        ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, other.get()), 1);
+        StateOf(*other).info.setupListIndex = 1; // its first show loads the second kit
+        ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, other.get()), 1);
+        ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, shown.get()), 1);
+        ASSERT_EQ(plugin.Call(SYNOP_START, shown.get()), 1);
+        ::SetFocus(shown->hwndEditor);
+        platform::PumpMessages();
+    }
+    void TearDown() override {
+        plugin.Call(SYNOP_CLOSE_INSTANCE, shown.get());
+        plugin.Call(SYNOP_CLOSE_INSTANCE, other.get());
+        DeleteDC(previewDC);
+        DeleteObject(previewBitmap);
+    }
+
+    // hostWork runs on the host's calling thread while the audio thread renders the shown instance; this
+    // thread meanwhile lets the user act (step counts the actions) and pumps the window's messages.
+    void WhileTheHostWorks(const std::function<void()>& hostWork, const std::function<void(int step)>& user) {
+        std::atomic<bool> done{false};
+        std::thread audio([&] {
+            for (LONG position = 0; !done; position += 512)
+                RenderStereo(plugin, *shown, position, 512);
+        });
+        std::thread host([&] {
+            hostWork();
+            done = true;
+        });
+        for (int step = 0; !done; ++step) {
+            user(step);
+            platform::PumpMessages();
+        }
+        host.join();
+        audio.join();
+        platform::PumpMessages();
+    }
+    void Click(POINT client) {
+        ClientToScreen(shown->hwndEditor, &client);
+        platform::InjectMouseButton(platform::MouseButton::Left, true, client);
+        platform::InjectMouseButton(platform::MouseButton::Left, false, client);
+    }
+    void Preview(HostRecord& record) {
+        record.hdcPreview = previewDC;
+        record.preview = PreviewArea{};
+        record.preview.width = 200;
+        record.preview.height = 40;
+        record.preview.endSample = 8 * 44100;
+        EXPECT_EQ(plugin.Call(SYNOP_DRAW_PREVIEW, &record), 1);
+    }
+};
+
+// Loads, copies, shows and drops on the host's thread while the user strikes splits, whose names and
+// settings the editor shows: the editor reads the setup before a load or after it, never in its middle.
+TEST_F(HostThreeThreadsTest, TheEditorShowsEachLoadWholeWhileTheUserPlaysSplits) {
+    const std::vector<BYTE> firstKit = SaveState(plugin, *shown);
+    const std::vector<BYTE> secondKit = SaveState(plugin, *other);
+    const std::string drop = (FixtureFolder() / "drop.wav").string();
+    WhileTheHostWorks(
+        [&] {
+            for (int i = 0; i < 12; ++i) {
+                LoadState(plugin, *shown, i % 2 == 0 ? secondKit : firstKit);
+                SaveState(plugin, *shown);
+                Preview(*shown);
+                auto copy = MakeRecord(3);
+                copy->lpInstance = shown->lpInstance;
+                EXPECT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, copy.get()), 1);
+                EXPECT_EQ(plugin.Call(SYNOP_CLOSE_INSTANCE, copy.get()), 1);
+                EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, other.get()), 1);
+                EXPECT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, shown.get()), 1);
+                std::snprintf(shown->szDropFile, sizeof shown->szDropFile, "%s", drop.c_str());
+                shown->xDrop = kNameList.left + 5;
+                shown->yDrop = kNameList.top + kRowHeight * i + 5;
+                EXPECT_EQ(plugin.Call(SYNOP_DROP_FILE, shown.get()), 1);
+            }
+        },
+        [&](int step) {
+            Click(POINT{kNameList.left + 5, kNameList.top + kRowHeight * (step % 16) + 5});
+            platform::InjectKey('1', true, 0x02);
+            platform::InjectKey('1', false, 0x02);
+        });
+    // The last load gave the first kit back, and the last drop went to row 11.
+    const SetupState& after = StateOf(*shown);
+    LoadState(plugin, *other, firstKit);
+    for (int row = 0; row < 16; ++row) {
+        if (row != 11) {
+            EXPECT_STREQ(after.splits[row].name, StateOf(*other).splits[row].name) << row;
+        }
+    }
+    EXPECT_EQ(std::string(after.splits[11].wavePath), drop);
+}
+
+// Saves and previews on the host's thread while the user switches the bar length: each sees one loop
+// length, and a saved state holds one of the three.
+TEST_F(HostThreeThreadsTest, SavesAndPreviewsSeeOneLoopLengthWhileTheUserChangesIt) {
+    std::vector<std::vector<BYTE>> saves;
+    WhileTheHostWorks(
+        [&] {
+            for (int i = 0; i < 40; ++i) {
+                saves.push_back(SaveState(plugin, *shown));
+                Preview(*shown);
+            }
+        },
+        [&](int step) { Click(Centre(kBarSwitches[step % 3])); });
+    for (const std::vector<BYTE>& state : saves) {
+        LoadState(plugin, *other, state);
+        const DWORD loop = StateOf(*other).info.loopLength;
+        EXPECT_TRUE(loop == 1536 || loop == 3072 || loop == 6144) << loop;
+    }
 }
 
 } // namespace
