@@ -3,7 +3,9 @@
 // with no lock held; runs on the host's thread (save request) or the editor's.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "DivoDavuza/DivoDavuza.h"
@@ -125,9 +127,13 @@ int DivoDavuza::WriteSetupList(MmioStream* stream, int withEvents) {
     return WriteSetupListImage(stream, CopySetupList(*this, withEvents != 0, VolumeUnits::Split));
 }
 
+// The kit is written beside its place and takes it only once whole: a save that fails on the way leaves no
+// part of a file in the setups folder, and a kit saved over keeps what it held.
 int DivoDavuza::WriteSetupFile(const char* path) {
+    const std::string target = path;
+    const std::string aside = target + ".saving";
     MMIOINFO info{};
-    HMMIO stream = mmioOpenA(path, &info, MMIO_CREATE | MMIO_READWRITE);
+    HMMIO stream = mmioOpenA(aside.c_str(), &info, MMIO_CREATE | MMIO_READWRITE);
     if (stream == nullptr) {
         ShowMmioError(info.wErrorRet != 0 ? info.wErrorRet : MMIOERR_CANNOTOPEN);
         return 0;
@@ -135,5 +141,9 @@ int DivoDavuza::WriteSetupFile(const char* path) {
     int written = WriteProjectForm(stream, CopySetupList(*this, false, VolumeUnits::SetupFile));
     if (mmioClose(stream, 0) != MMSYSERR_NOERROR)
         written = 0;
+    if (written && std::rename(aside.c_str(), target.c_str()) != 0)
+        written = ShowMmioError(MMIOERR_CANNOTWRITE);
+    if (!written)
+        std::remove(aside.c_str());
     return written;
 }

@@ -140,7 +140,7 @@ bool CInstanceController::SaveDrumKit() {
         return false;
     const bool saved = engine_->SaveSetupFile(path.c_str()) != 0;
     CPulsatronApp* app = CPulsatronApp::Current();
-    app->ScanSetups(app->SetupsFolder().c_str()); // the editor then lists the kits anew
+    app->ScanSetups(app->SetupsFolder().c_str()); // saved or not: the editor then lists the kits anew
     return saved;
 }
 

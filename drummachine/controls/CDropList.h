@@ -34,6 +34,8 @@ class CDropList : public CSkinControl {
     void SetBounds(const RECT& area);
 
     int GetCount() const { return count; }
+    // The text of an item, 0 <= index < GetCount().
+    const std::string& GetText(int index) const { return texts[std::size_t(index)]; }
     const std::string& GetTitle() const { return title; }
     BOOL IsOpen() const { return isOpen; }
     int GetHighlight() const { return highlight; }

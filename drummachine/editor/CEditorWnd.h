@@ -218,8 +218,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void OnClearRhythm();
     void OnAppAbout();
     void OnMetronom();
-    // command answers whether it named the kit anew (loaded or saved a kit file).
-    void RunInstanceCommand(bool (*command)(CInstanceController&));
+    // command answers whether it named the kit anew (loaded or saved a kit file); relist: it listed the
+    // setups folder anew, which the kit list then shows.
+    void RunInstanceCommand(bool (*command)(CInstanceController&), bool relist = false);
     void StopTransport();
 
     // ---- Painting (EditorPaint.cpp) ----

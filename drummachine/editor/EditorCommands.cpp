@@ -40,13 +40,13 @@ BOOL CEditorWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 // Each runs with an instance bound and is a user action (the setup is marked changed, so that the next show
 // keeps its kit); afterwards the editor shows what the command left. A kit file loaded or saved through the
 // dialog becomes the kit the list shows.
-void CEditorWnd::RunInstanceCommand(bool (*command)(CInstanceController&)) {
+void CEditorWnd::RunInstanceCommand(bool (*command)(CInstanceController&), bool relist) {
     if (controller_ == nullptr)
         return;
     const bool kitNamedAnew = command(*controller_);
     const auto lock = LockBoundSetup();
-    if (kitNamedAnew)
-        FillDrumSetsList(); // a kit saved under a new name joins the list
+    if (relist)
+        FillDrumSetsList(); // each row then loads the kit it names
     if (setup_ != nullptr) {
         if (kitNamedAnew)
             setup_->info.setupListIndex = ListedIndexOf(setup_->setupPath);
@@ -60,7 +60,8 @@ void CEditorWnd::OnLoadDrumKit() {
 }
 
 void CEditorWnd::OnSaveDrumKit() {
-    RunInstanceCommand([](CInstanceController& c) { return c.SaveDrumKit(); });
+    // Saved or not, the setups folder was listed anew.
+    RunInstanceCommand([](CInstanceController& c) { return c.SaveDrumKit(); }, true);
 }
 
 void CEditorWnd::OnImportRhythm() {

@@ -1,9 +1,11 @@
 // The editor window and the drum kits: choosing a kit in the list, loading and saving one through the options
 // menu, the host loading a state, and a setups folder with more kits than fit under the list box. The kit
 // files are written by the engine itself into the skin folder's setups folder and removed afterwards.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sys/resource.h>
 #include <system_error>
 
 #include "ScratchFolder.h"
@@ -180,6 +182,55 @@ TEST_F(KitTest, AKitSavedThroughTheDialogIsShownInTheList) {
     Show(*instance);
     EXPECT_EQ(fs::path(instance->Setup().setupPath), setups / "Delta.tsq");
     EXPECT_EQ(Kits().selection, 2);
+}
+
+// Files may grow to a few bytes only while the object lives, as on a full disk: a write past that fails.
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit before_{};
+    void (*signal_)(int) = SIG_DFL;
+};
+
+// A kit save that fails once its file is made leaves nothing of it in the setups folder, and a kit saved
+// over keeps what it held; the list then shows the kits the folder holds, so each row loads the kit it names.
+TEST_F(KitTest, AFailedSaveLeavesTheFolderWholeAndTheListShowsIt) {
+    kitFiles.paths.push_back(setups / "Aardvark.tsq");
+    WriteKit(setups / "Aardvark.tsq", "Aardvark"); // saved meanwhile elsewhere: the list does not show it yet
+    const std::set<fs::path> before{fs::directory_iterator(setups), fs::directory_iterator()};
+    for (const char* kit : {"Broken.tsq", "Beta.tsq"}) {
+        const FullDisk full;
+        kitFiles.paths.push_back(setups / kit);
+        RunWithFile(ID_SAVE_DRUMKIT, setups / kit);
+    }
+    const std::set<fs::path> after{fs::directory_iterator(setups), fs::directory_iterator()};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ShownKitOfNames(), "Alpha");
+    ASSERT_EQ(Kits().GetCount(), 3);
+    const struct {
+        int row;
+        const char* kit;
+    } rows[] = {{0, "Aardvark"}, {2, "Beta"}};
+    for (const auto& row : rows) {
+        ChooseInList(row.row);
+        ASSERT_EQ(Kits().selection, row.row);
+        EXPECT_EQ(Kits().GetText(row.row), row.kit);
+        EXPECT_EQ(ShownKitOfNames(), row.kit);
+    }
 }
 
 // A state the host loads into the shown instance brings its own kit: the names and the list box follow.
