@@ -44,8 +44,8 @@ void CEditorWnd::ZoomIn() {
         return;
     const int cursorTick = playCursorTick_.load();
     int start;
-    if (cursorTick >= view_.startTick && cursorTick < view_.endTick)
-        start = TruncToInt(cursorTick - double(playCursorX_.load() - view_.x) * span * 0.5 / width);
+    if (cursorTick >= view_.startTick && cursorTick < view_.endTick) // the cursor keeps its place
+        start = grid_.StartTickPlacing(cursorTick, playCursorX_.load(), span / 2);
     else
         start = view_.startTick + span / 4;
     view_.startTick = start;

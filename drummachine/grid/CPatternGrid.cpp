@@ -117,6 +117,13 @@ int CPatternGrid::TickToX(int tick) const {
     return TruncToInt(float(tick - view_->startTick) / ticksPerPixel) + rect_.left + halfMarkerWidth_;
 }
 
+int CPatternGrid::StartTickPlacing(int tick, int x, int span) const {
+    const int width = rect_.right - rect_.left - halfMarkerWidth_ - 1; // TickToX's axis
+    if (width <= 0)
+        return tick;
+    return TruncToInt(tick - double(x - rect_.left - halfMarkerWidth_) * span / width);
+}
+
 float CPatternGrid::PointerTicksPerPixel() const {
     const int width = rect_.right - halfMarkerWidth_ - rect_.left;
     if (view_ == nullptr || width <= 0)

@@ -60,6 +60,9 @@ class CPatternGrid : public IPatternListener {
     // ---- Geometry ----
     int RowAt(int y) const;      // the row whose hit strip holds y, else kNoGridRow
     int TickToX(int tick) const; // -1 outside the view
+    // The start tick of a view of span ticks in which TickToX puts tick at x: what keeps a tick in its place
+    // when the view is zoomed.
+    int StartTickPlacing(int tick, int x, int span) const;
 
     // ---- Input (flags: MK_ mouse-key flags; points in window client coordinates) ----
     BOOL OnLButtonDown(UINT flags, CPoint point);

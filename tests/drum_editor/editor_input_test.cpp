@@ -328,6 +328,22 @@ TEST_F(BoundEditorTest, ZoomButtonsHalveAndDoubleTheSpanWithinThePattern) {
     Screen();
 }
 
+// Zooming in while the pattern plays keeps the play cursor where the grid drew it, wherever it stands.
+TEST_F(BoundEditorTest, ZoomingInKeepsThePlayCursorInPlace) {
+    for (int tick : {300, 700, 1400}) {
+        Click(Centre(LayoutRect("barTwo")));
+        Click(Centre(LayoutRect("barOne")));
+        instance->Setup().sequencer.position = double(tick);
+        editor->UpdatePlayCursor(&instance->Setup());
+        Screen();
+        const int x = editor->PlayCursorX();
+        ASSERT_EQ(x, editor->GetGrid()->TickToX(tick)) << tick;
+        Click(Centre(LayoutRect("zoomInBtn")));
+        ASSERT_EQ(editor->View().endTick - editor->View().startTick, 1535 / 2) << tick;
+        EXPECT_NEAR(editor->GetGrid()->TickToX(tick), x, 1) << tick;
+    }
+}
+
 // An opened list lies over the controls: the press that picks its item reaches no control beneath it.
 TEST_F(BoundEditorTest, AnOpenedListTakesThePressBeforeTheKnobBeneathIt) {
     const RECT box = LayoutRect("quantList");
