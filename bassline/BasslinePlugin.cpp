@@ -119,8 +119,9 @@ void BasslinePlugin::CloseInstance(HostRecord& record) {
     if (form_) {
         if (form_->IsBoundTo(block->Edited()))
             form_->BindInstance(nullptr);
-        // The host may release this record once the instance is closed: no later notification may use it.
-        form_->ForgetNotificationRecord(&record);
+        // The host may release this record, and every other record naming the instance, once it is closed:
+        // no later notification may use them.
+        form_->ForgetNotificationRecord(&record, block);
     }
     delete block;
     record.lpInstance = nullptr;
@@ -136,7 +137,7 @@ void BasslinePlugin::ShowEditor(HostRecord& record) {
         record.hwndEditor = form_->Handle();
     form_->BindInstance(block);
     form_->ShowState(block->Edited());
-    form_->SetNotificationRecord(&record);
+    form_->SetNotificationRecord(&record, block);
     form_->Show();
 }
 

@@ -157,9 +157,9 @@ void TFormMirvelSynth::EditsMade() {
         boundInstance_->PublishEdits();
 }
 
-void TFormMirvelSynth::ForgetNotificationRecord(const HostRecord* record) {
-    if (notificationRecord_ == record)
-        notificationRecord_ = nullptr;
+void TFormMirvelSynth::ForgetNotificationRecord(const HostRecord* record, const void* instance) {
+    if (notificationRecord_ == record || (instance != nullptr && notifiedInstance_ == instance))
+        SetNotificationRecord(nullptr);
 }
 
 void TFormMirvelSynth::ShowState(const TSynthState& state) {

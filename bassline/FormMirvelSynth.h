@@ -51,11 +51,16 @@ class TFormMirvelSynth {
     TSynthState& BoundState() { return *bound_; }
     bool IsBoundTo(const TSynthState& state) const { return bound_ == &state; }
 
-    // The record whose dwHostId and address go with every notification: that of the last show request.
-    void SetNotificationRecord(HostRecord* record) { notificationRecord_ = record; }
+    // The record whose dwHostId and address go with every notification: that of the last show request, and
+    // the instance it named then.
+    void SetNotificationRecord(HostRecord* record, const void* instance = nullptr) {
+        notificationRecord_ = record;
+        notifiedInstance_ = instance;
+    }
     HostRecord* NotificationRecord() const { return notificationRecord_; }
-    // Forgets the record when it is the one given; its instance is closing and the host may free it.
-    void ForgetNotificationRecord(const HostRecord* record);
+    // An instance is closing through record: the host may free that record, and any other record naming the
+    // instance, so the notification record is forgotten when it is either.
+    void ForgetNotificationRecord(const HostRecord* record, const void* instance);
 
     // Knobs, waveform buttons and step grid from a state; the knob handlers leave the state alone meanwhile.
     void ShowState(const TSynthState& state);
@@ -186,6 +191,7 @@ class TFormMirvelSynth {
     HWND window_ = nullptr;
     HostCallback callback_;
     HostRecord* notificationRecord_ = nullptr;
+    const void* notifiedInstance_ = nullptr; // the instance notificationRecord_ named when it was set
     TSynthState builtInState_;
     TSynthState* bound_;
     TSynthStateBlock* boundInstance_ = nullptr; // the instance whose state bound_ is, if any

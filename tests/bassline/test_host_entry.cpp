@@ -150,6 +150,23 @@ TEST_F(HostEntry, ClosingTheShownInstanceForgetsItsRecord) {
     EXPECT_EQ(RecordedCallbacks()[0].record, &stays);
 }
 
+// A second record of the shown instance showed the editor; the instance closes through its own record and the
+// host releases the second one: no later notification goes through it.
+TEST_F(HostEntry, ClosingAnInstanceForgetsEveryRecordThatNamesIt) {
+    HostRecord& closing = Open(1);
+    Open(2);
+    auto second = NewRecord(7);
+    second->lpInstance = closing.lpInstance;
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, second.get());
+    ASSERT_EQ(plugin.Form()->NotificationRecord(), second.get());
+    plugin.Dispatch(SYNOP_CLOSE_INSTANCE, &closing);
+    second.reset();
+    RecordedCallbacks().clear();
+    Open(3); // its random pattern notifies the editor, which is shown
+    EXPECT_TRUE(RecordedCallbacks().empty());
+    EXPECT_EQ(plugin.Form()->NotificationRecord(), nullptr);
+}
+
 TEST_F(HostEntry, RequestsWithoutRecordOrInstanceDoNothing) {
     for (LONG code = 0; code <= 13; ++code)
         EXPECT_EQ(plugin.Dispatch(code, nullptr), 1) << code;
