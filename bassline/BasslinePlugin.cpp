@@ -135,6 +135,7 @@ void BasslinePlugin::ShowEditor(HostRecord& record) {
     // one.
     if (form_->RecreateWindow(record.hwndHost))
         record.hwndEditor = form_->Handle();
+    form_->AdoptOwner(record.hwndHost);
     form_->BindInstance(block);
     form_->ShowState(block->Edited());
     form_->SetNotificationRecord(&record, block);

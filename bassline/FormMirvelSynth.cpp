@@ -114,6 +114,13 @@ bool TFormMirvelSynth::RecreateWindow(HWND hostWindow) {
     return true;
 }
 
+void TFormMirvelSynth::AdoptOwner(HWND hostWindow) {
+    if (window_ == nullptr || !IsWindow(hostWindow) || GetWindow(window_, GW_OWNER) != nullptr)
+        return;
+    hostWindow_ = hostWindow;
+    SetWindowLongPtrA(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hostWindow));
+}
+
 void TFormMirvelSynth::WindowDestroyed() {
     window_ = nullptr;
     toolTip_.reset(); // its pop-up went first, with its owner

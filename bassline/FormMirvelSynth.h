@@ -42,6 +42,9 @@ class TFormMirvelSynth {
     // When the window went with its owner, makes a new one owned by this host window (by none when that is
     // gone too), showing the face as it was; answers whether it did.
     bool RecreateWindow(HWND hostWindow);
+    // A window left without an owner (made again after its owner went, or made without a host window) takes
+    // a live host window as its owner.
+    void AdoptOwner(HWND hostWindow);
 
     // The state the editor shows and edits; nullptr binds the form's own built-in state.
     void BindState(TSynthState* state);

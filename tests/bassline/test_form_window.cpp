@@ -153,6 +153,26 @@ TEST_F(FormWindow, ComesBackInANewWindowWhenTheHostDestroyedItsOwner) {
     host = nullptr;
 }
 
+// Made again while the host had no window for it, the editor takes the host window of a later show as its
+// owner, and goes with that window.
+TEST_F(FormWindow, AnEditorLeftWithoutOwnerTakesTheHostWindowOfALaterShow) {
+    plugin.Dispatch(SYNOP_OPEN_INSTANCE, record.get());
+    DestroyWindow(host);
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get()); // the record still names the destroyed window
+    const HWND shown = record->hwndEditor;
+    ASSERT_TRUE(IsWindow(shown));
+    ASSERT_EQ(GetWindow(shown, GW_OWNER), nullptr);
+    host = CreateWindowExA(0, "LumethTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                           nullptr, nullptr, nullptr, nullptr);
+    record->hwndHost = host;
+    plugin.Dispatch(SYNOP_SHOW_EDITOR, record.get());
+    EXPECT_EQ(record->hwndEditor, shown);
+    EXPECT_EQ(GetWindow(shown, GW_OWNER), host);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    DestroyWindow(host);
+    EXPECT_FALSE(IsWindow(shown));
+}
+
 // The pattern commands with a scripted file dialog.
 class PatternCommands : public FormWindow {
   protected:

@@ -62,6 +62,25 @@ TEST(WindowCreation, UnknownClassOrMissingParentOfAChildFails) {
 
 using casenames::PrintTo;
 
+// A pop-up can be given an owner after its creation, and then goes with it; an owner that would make a ring
+// (the window itself, or a window it owns) is refused.
+TEST(WindowCreation, AnOwnerGivenLaterTakesTheWindowAlongButNoRingIsMade) {
+    Recorder recorder;
+    HWND owner = CreateRecorded(recorder, WS_POPUP, {0, 0, 100, 100});
+    HWND owned = CreateRecorded(recorder, WS_POPUP, {0, 0, 50, 50});
+    HWND child = CreateRecorded(recorder, WS_CHILD, {0, 0, 10, 10}, owner);
+    ASSERT_EQ(GetWindow(owned, GW_OWNER), nullptr);
+    EXPECT_EQ(SetWindowLongPtrA(owned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(child)), 0);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner) << "a child's top-level window owns it";
+    EXPECT_EQ(GetWindowLongPtrA(owned, GWLP_HWNDPARENT), reinterpret_cast<LONG_PTR>(owner));
+    for (HWND ring : {owned, owner}) {
+        SetWindowLongPtrA(owner, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ring));
+        EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+    }
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(owned));
+}
+
 struct MoveCase {
     const char* name;
     RECT to;

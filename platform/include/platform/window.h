@@ -235,12 +235,15 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 inline constexpr int GWLP_WNDPROC = -4;
 inline constexpr int GWLP_HINSTANCE = -6;
+inline constexpr int GWLP_HWNDPARENT = -8;
 inline constexpr int GWLP_ID = -12;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
-// GWLP_WNDPROC subclasses the window (answers the previous procedure).
+// GWLP_WNDPROC subclasses the window (answers the previous procedure). GWLP_HWNDPARENT gives a top-level
+// window another owner (the top-level window of the one given; nullptr: none); an owner that is the window
+// itself or one it owns is refused.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 
 inline constexpr int SW_HIDE = 0;

@@ -90,6 +90,17 @@ void RaiseTopLevel(HWND window) {
         RaiseTopLevel(*it);
 }
 
+// A top-level window takes the top-level window of owner as its owner (the caller holds the table lock),
+// unless that is the window itself or one it owns, directly or not.
+void SetOwner(HWND window, HWND owner) {
+    const HWND top =
+        owner != nullptr && Find(owner) != nullptr && !owner->desktop ? TopLevelOf(owner) : nullptr;
+    for (HWND above = top; above != nullptr; above = above->owner)
+        if (above == window)
+            return;
+    window->owner = top;
+}
+
 void Unlink(HWND window) {
     Table& table = TheTable();
     table.live.erase(window);
@@ -430,6 +441,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
         return LONG_PTR(window->exStyle);
     case GWLP_USERDATA:
         return window->userData;
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(window->parent != nullptr ? window->parent : window->owner);
     default:
         return 0;
     }
@@ -459,6 +472,12 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
         break;
     case GWLP_USERDATA:
         previous = std::exchange(window->userData, value);
+        break;
+    case GWLP_HWNDPARENT:
+        if (window->parent == nullptr) {
+            previous = reinterpret_cast<LONG_PTR>(window->owner);
+            SetOwner(window, reinterpret_cast<HWND>(value));
+        }
         break;
     default:
         break;
