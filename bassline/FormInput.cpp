@@ -112,8 +112,8 @@ void TFormMirvelSynth::MouseDown(TMouseButton button, ShiftState shift, int x, i
         pressed_.button->MouseDown(button, shift, x - pressed_.button->Bounds().left,
                                    y - pressed_.button->Bounds().top);
         break;
-    case Target::Knob:
-        if ((shift & ssDouble) && pressed_.knob->OnDblClick)
+    case Target::Knob: // a double click is the left button's
+        if (button == TMouseButton::mbLeft && (shift & ssDouble) && pressed_.knob->OnDblClick)
             pressed_.knob->OnDblClick();
         break;
     case Target::Grid:

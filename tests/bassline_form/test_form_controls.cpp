@@ -105,8 +105,15 @@ TEST_F(FormControls, ShowStatePutsTheKnobsAndButtonsWithoutWritingTheState) {
     EXPECT_TRUE(form->Controls().squareSelected);
 }
 
+// A left double click returns the tune to the middle; a right one leaves it.
 TEST_F(FormControls, TuneDoubleClickReturnsToTheMiddle) {
     form->KnobTune().SetPosition(3);
+    const double tune = state.tune;
+    Send(WM_RBUTTONDBLCLK, MK_RBUTTON, Centre(kTuneKnob));
+    RightUp(Centre(kTuneKnob));
+    EXPECT_EQ(form->KnobTune().GetPosition(), 3);
+    EXPECT_EQ(state.tune, tune);
+
     Send(WM_LBUTTONDBLCLK, MK_LBUTTON, Centre(kTuneKnob));
     LeftUp(Centre(kTuneKnob));
     EXPECT_EQ(form->KnobTune().GetPosition(), 12);
