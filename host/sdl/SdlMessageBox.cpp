@@ -1,5 +1,6 @@
 // A platform message box as an SDL message box: the buttons of its set, its default button on Enter, the
-// person's choice as the answer. Falls back to the default answer when SDL cannot show a box.
+// person's choice as the answer. Where SDL cannot show a box, the box goes to standard error as the
+// platform's default handler prints it, with the default answer.
 #include "host/sdl/SdlMessageBox.h"
 
 #include <vector>
@@ -76,8 +77,8 @@ platform::MessageBoxHandler SdlMessageBoxHandler(SDL_Window* parent) {
         data.numbuttons = int(buttons.size());
         data.buttons = buttons.data();
         int pressed = 0;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed <= 0)
-            return fallback;
-        return pressed;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0)
+            return platform::AnswerOnStandardError(request); // no box here: the person reads it there
+        return pressed > 0 ? pressed : fallback;
     };
 }

@@ -67,6 +67,9 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // (empty when the default was installed).
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// What the default handler does: prints "caption: text" to standard error and answers the default button.
+int AnswerOnStandardError(const MessageBoxRequest& request);
+
 // The button a box of this type presses by default: the default button of its set (MB_DEFBUTTONn),
 // e.g. IDOK for MB_OK and MB_OKCANCEL, IDYES for MB_YESNO, IDNO for MB_YESNO | MB_DEFBUTTON2.
 int DefaultMessageBoxAnswer(UINT type);

@@ -19,11 +19,6 @@ platform::MessageBoxHandler& InstalledHandler() {
     return *handler;
 }
 
-int AnswerOnStandardError(const platform::MessageBoxRequest& request) {
-    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-    return platform::DefaultMessageBoxAnswer(request.type);
-}
-
 } // namespace
 
 namespace platform {
@@ -31,6 +26,11 @@ namespace platform {
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     std::lock_guard guard(HandlerLock());
     return std::exchange(InstalledHandler(), std::move(handler));
+}
+
+int AnswerOnStandardError(const MessageBoxRequest& request) {
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    return DefaultMessageBoxAnswer(request.type);
 }
 
 int DefaultMessageBoxAnswer(UINT type) {
@@ -59,7 +59,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         handler = InstalledHandler();
     }
     if (!handler)
-        return AnswerOnStandardError(request);
+        return platform::AnswerOnStandardError(request);
     try {
         return handler(request);
     } catch (...) {

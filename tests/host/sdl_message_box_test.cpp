@@ -1,0 +1,28 @@
+// The edit command's message boxes where SDL can show none (no display to reach): the person still reads
+// the box, on standard error, and the default button answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/sdl/SdlMessageBox.h"
+
+namespace {
+
+TEST(SdlMessageBoxes, WithoutADisplayTheBoxGoesToStandardError) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const platform::MessageBoxHandler handler = SdlMessageBoxHandler(nullptr);
+    const struct {
+        UINT type;
+        int answer;
+    } cases[] = {{MB_OK, IDOK}, {MB_YESNO | MB_DEFBUTTON2, IDNO}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const int answer = handler({nullptr, "Could not save Pattern-File", "Error", c.type});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer) << c.type;
+        EXPECT_NE(printed.find("Error: Could not save Pattern-File\n"), std::string::npos) << printed;
+    }
+}
+
+} // namespace
