@@ -160,6 +160,9 @@ class DivoDavuza {
     HANDLE engineLock = nullptr;      // recursive; guards voices, note lists, queue, render cache, transport
     std::atomic<int> loading{0};      // 1 while a file loads: renders deliver silence
     std::recursive_mutex loaderMutex; // held by each loader and writer; taken before the engine lock
+    // How many times a state load, a kit load or a pattern import rewrote the pattern or the rows' keys; read
+    // and written under loaderMutex. The editor builds its pattern view again when it changed.
+    DWORD setupLoads = 0;
     DWORD messageQueue[kMessageQueueSize] = {};
     SHORT messageCount = 0;
     std::unique_ptr<VoiceMixer> mixer; // none when memory ran out at construction

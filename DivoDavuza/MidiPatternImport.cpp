@@ -118,5 +118,6 @@ int DivoDavuza::ImportMidiPattern(const char* path, DWORD maxTicks, DWORD /*chan
     sequencer.index = 0;
     sequencer.current = sequencer.events;
     setup->info.loopLength = maxTicks;
+    ++setupLoads;
     return 1;
 }

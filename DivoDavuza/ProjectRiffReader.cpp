@@ -212,6 +212,7 @@ int DivoDavuza::ReadProjectRiff(MmioStream* stream) {
             LoadSplitWave(i);
     RepairSplitsAfterRead(*this);
     setup->info.modified = 1;
+    ++setupLoads;
     loading = 0;
     return 1;
 }

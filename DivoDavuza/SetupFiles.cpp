@@ -71,6 +71,7 @@ int DivoDavuza::LoadSetupFile(const char* path) {
     setup->info.loopLength = before.loopLength;
     setup->info.swing = before.swing;
     setup->info.modified = 0;
+    ++setupLoads;
     loading = 0;
     return 1;
 }

@@ -160,7 +160,7 @@ void CInstanceController::PlaySplit(int split) {
     editor->SelectSplit(split);
     if (engine_->setup->sequencer.transport != TRANSPORT_RECORDING)
         return;
-    const auto setupLock = LockSetup(); // no load rewrites the rows or the pattern while the note goes in
+    const auto setupLock = editor->LockSetupForEdit(); // the note goes into the pattern as a load left it
     CPatternModel& model = editor->Model();
     int tick = static_cast<int>(engine_->setup->sequencer.position.load() + 0.5);
     if (model.IsQuantizeOn())

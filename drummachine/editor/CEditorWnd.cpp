@@ -96,6 +96,18 @@ std::unique_lock<std::recursive_mutex> CEditorWnd::LockBoundSetup() const {
     return controller_ != nullptr ? controller_->LockSetup() : std::unique_lock<std::recursive_mutex>();
 }
 
+DWORD CEditorWnd::LoadsOfBoundSetup() const {
+    const DivoDavuza* engine = controller_ != nullptr ? controller_->Engine() : nullptr;
+    return engine != nullptr ? engine->setupLoads : 0;
+}
+
+std::unique_lock<std::recursive_mutex> CEditorWnd::LockSetupForEdit() {
+    auto lock = LockBoundSetup();
+    if (setup_ != nullptr && LoadsOfBoundSetup() != shownLoads_)
+        ShowBoundSetup();
+    return lock;
+}
+
 // The host hooks run on the host's thread: they read the binding from these atomics, never from the
 // window's own fields.
 void CEditorWnd::PublishBinding() {
@@ -141,6 +153,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
 
 void CEditorWnd::ShowBoundSetup() {
     const auto lock = LockBoundSetup();
+    shownLoads_ = LoadsOfBoundSetup();
     grid_.SetInstance(setup_);
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);

@@ -76,6 +76,10 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void DropFileAt(const char* path, int x, int y);
 
     // ---- What the controller asks for ----
+    // The bound setup's lock (CInstanceController::LockSetup) for an edit: when a load rewrote the setup
+    // since the window last showed it, the window shows it again first, so that the edit goes into what the
+    // load left and never writes the pattern shown before back.
+    std::unique_lock<std::recursive_mutex> LockSetupForEdit();
     void SelectSplit(int split);
     void FillDrumSetsList();
     CPatternModel& Model() { return grid_.model; }
@@ -194,9 +198,11 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     // Where the setup-list holds a kit file among the items the list shows; -1 when it does not.
     LONG ListedIndexOf(const char* path) const;
     void OnFileDropped(CInstanceController* controller);
-    // The bound instance's setup lock (CInstanceController::LockSetup), for as long as the window reads or
-    // edits its setup.
+    // The bound instance's setup lock (CInstanceController::LockSetup), for as long as the window reads its
+    // setup.
     std::unique_lock<std::recursive_mutex> LockBoundSetup() const;
+    // The loads of the bound engine (DivoDavuza::setupLoads) so far; none without one.
+    DWORD LoadsOfBoundSetup() const;
     void PublishBinding();
     void UpdateView();
     void ZoomIn();
@@ -277,6 +283,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     int dragging_ = 0;
     POINT dragAnchor_{0, 0};
     int selectedSplit_ = 0;
+    DWORD shownLoads_ = 0; // the bound engine's setupLoads when the window last showed the setup
 
     CDrawSurface backBuffer_;
     CDrawSurface skinBackground_;

@@ -178,7 +178,7 @@ void CEditorWnd::ActOnControl(CSkinControl* control) {
         const RECT& button = *optionSwitch_.GetRect();
         ShowOptionsMenu(button.right, button.top);
     } else {
-        const auto lock = LockBoundSetup();
+        const auto lock = LockSetupForEdit();
         ActOnSetupControl(control);
     }
 }

@@ -132,10 +132,10 @@ bool CEditorWnd::OfferMouse(MouseEvent event, UINT flags, CPoint point) {
     return false;
 }
 
-// While the host plays this instance a double click does not reach the grid. The grid's edits go into the
-// setup as no load leaves it halfway.
+// While the host plays this instance a double click does not reach the grid. The grid edits the setup as a
+// load left it, never halfway through one.
 bool CEditorWnd::OfferGrid(MouseEvent event, UINT flags, CPoint point) {
-    const auto lock = LockBoundSetup();
+    const auto lock = LockSetupForEdit();
     switch (event) {
     case MouseEvent::move:
         return grid_.OnMouseMove(flags, point) != FALSE;

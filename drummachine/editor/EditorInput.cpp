@@ -13,7 +13,7 @@ void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (flags & kRepeatFlag)
         return;
     {
-        const auto lock = LockBoundSetup();
+        const auto lock = LockSetupForEdit();
         grid_.OnKeyDown(key, repeat, flags);
     }
     if (key == VK_SPACE)
@@ -26,7 +26,7 @@ void CEditorWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 void CEditorWnd::OnKeyUp(UINT key, UINT repeat, UINT flags) {
     {
-        const auto lock = LockBoundSetup();
+        const auto lock = LockSetupForEdit();
         grid_.OnKeyUp(key, repeat, flags);
     }
     if (controller_ != nullptr)

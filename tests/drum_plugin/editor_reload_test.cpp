@@ -62,4 +62,38 @@ TEST(EditorReload, AnEditAfterAHostStateLoadKeepsTheLoadedPattern) {
     app.Dispatch(SYNOP_CLOSE_INSTANCE, other.get());
 }
 
+// The user clicks in the grid just before the host loads a state into the shown instance: the click's note
+// goes into the loaded pattern, and nothing of the pattern shown before comes back.
+TEST(EditorReload, AGridClickQueuedBeforeAHostStateLoadEditsTheLoadedPattern) {
+    MessageBoxSpy boxes;
+    Plugin plugin;
+    auto shown = MakeRecord(1);
+    auto other = MakeRecord(2);
+    ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, shown.get()), 1);
+    ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, other.get()), 1);
+    StateOf(*other).sequencer.count = 0; // its state holds no pattern
+    HMMIO stream = mmioOpenMemory();
+    other->hmmioState = stream;
+    ASSERT_EQ(plugin.Call(SYNOP_SAVE_STATE, other.get()), 1);
+    mmioSeek(stream, 0, SEEK_SET);
+    ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, shown.get()), 1);
+    platform::PumpMessages();
+    ASSERT_GT(StateOf(*shown).sequencer.count, 0u);
+
+    POINT free{kEditArea.left + 300, kEditArea.top + kRowHeight * 5 + kRowHeight / 2};
+    ClientToScreen(shown->hwndEditor, &free);
+    platform::InjectMouseButton(platform::MouseButton::Left, true, free);
+    platform::InjectMouseButton(platform::MouseButton::Left, false, free);
+    shown->hmmioState = stream;
+    ASSERT_EQ(plugin.Call(SYNOP_LOAD_STATE, shown.get()), 1);
+    mmioClose(stream, 0);
+    platform::PumpMessages();
+    const PatternSequencer& pattern = StateOf(*shown).sequencer;
+    ASSERT_EQ(pattern.count, 2u) << "the click's note on and off, nothing else";
+    EXPECT_EQ(pattern.events[0].data1, StateOf(*shown).splits[5].rootKey);
+
+    plugin.Call(SYNOP_CLOSE_INSTANCE, shown.get());
+    plugin.Call(SYNOP_CLOSE_INSTANCE, other.get());
+}
+
 } // namespace

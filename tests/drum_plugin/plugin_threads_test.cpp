@@ -184,7 +184,8 @@ class HostThreeThreadsTest : public ::testing::Test {
 };
 
 // Loads, copies, shows and drops on the host's thread while the user strikes splits, whose names and
-// settings the editor shows: the editor reads the setup before a load or after it, never in its middle.
+// settings the editor shows, and puts notes into the grid: the editor reads and edits the setup before a load
+// or after it, never in its middle.
 TEST_F(HostThreeThreadsTest, TheEditorShowsEachLoadWholeWhileTheUserPlaysSplits) {
     const std::vector<BYTE> firstKit = SaveState(plugin, *shown);
     const std::vector<BYTE> secondKit = SaveState(plugin, *other);
@@ -208,7 +209,9 @@ TEST_F(HostThreeThreadsTest, TheEditorShowsEachLoadWholeWhileTheUserPlaysSplits)
             }
         },
         [&](int step) {
-            Click(POINT{kNameList.left + 5, kNameList.top + kRowHeight * (step % 16) + 5});
+            const int row = step % 16;
+            Click(POINT{kNameList.left + 5, kNameList.top + kRowHeight * row + 5});
+            Click(POINT{kEditArea.left + 20 + (step * 37) % 600, kEditArea.top + kRowHeight * row + 10});
             platform::InjectKey('1', true, 0x02);
             platform::InjectKey('1', false, 0x02);
         });
