@@ -77,7 +77,6 @@ int DivoDavuza::LoadSetupFile(const char* path) {
 }
 
 int DivoDavuza::SaveSetupFile(const char* path) {
-    const std::lock_guard loader(loaderMutex); // it names the setup anew
     // A copy: the caller may pass the setup path itself.
     const std::string target = path != nullptr ? path : "";
     if (target.empty() || target.size() >= MAX_PATH) {
@@ -86,6 +85,7 @@ int DivoDavuza::SaveSetupFile(const char* path) {
     }
     if (!WriteSetupFile(target.c_str()))
         return 0;
+    const std::lock_guard loader(loaderMutex); // the setup is named anew
     if (GetSplitCount() > 0)
         setup->splits[0].setupFlags |= SETUP_FLAG_TRACKS_SAVED;
     platform::CopyPath(setup->setupPath, sizeof setup->setupPath, target);

@@ -79,7 +79,8 @@ class CPulsatronApp {
   private:
     // The block behind a record's lpInstance when it is one this library opened and has not closed.
     PluginInstance* LiveInstance(const HostRecord* record);
-    void ForgetInstance(PluginInstance* block);
+    // Unbinds a live instance from the editor and frees it, on the editor window's thread.
+    void CloseInstance(PluginInstance* block);
     // The editor window lives: a window goes when its host window is destroyed.
     bool HasEditorWindow() const;
     // Makes the editor window, under the record's host window, when there is none (or only a lost one).

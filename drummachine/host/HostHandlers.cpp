@@ -147,11 +147,6 @@ PluginInstance* CPulsatronApp::LiveInstance(const HostRecord* record) {
     return live_.count(block) != 0 ? block : nullptr;
 }
 
-void CPulsatronApp::ForgetInstance(PluginInstance* block) {
-    std::lock_guard lock(liveMutex_);
-    live_.erase(block);
-}
-
 PluginInstance* CPulsatronApp::NewInstance(HostRecord* record, LONG& answer) {
     auto* block = new (std::nothrow) PluginInstance{};
     record->lpInstance = block;
@@ -252,26 +247,31 @@ LONG CPulsatronApp::OnCloseInstance(HostRecord* record) {
             record->lpInstance = nullptr; // closed already, or never ours
         return 1;
     }
-    if (editor_) {
-        OnEditorThread([this, block] {
-            if (editor_->Setup() == &block->setup || editor_->Controller() == &block->controller) {
-                editor_->AttachController(nullptr);
-                editor_->AttachSetup(nullptr);
-            }
-        });
+    // The editor's thread may be inside this instance's code, in a notification the host answers by closing
+    // it: the instance goes there and then, and the code the notification returns to learns of it.
+    OnEditorThread([this, block] { CloseInstance(block); });
+    record->lpInstance = nullptr;
+    return 1;
+}
+
+void CPulsatronApp::CloseInstance(PluginInstance* block) {
+    {
+        std::lock_guard lock(liveMutex_);
+        if (live_.erase(block) == 0)
+            return; // closed meanwhile
+    }
+    if (editor_ && (editor_->Setup() == &block->setup || editor_->Controller() == &block->controller)) {
+        editor_->AttachController(nullptr);
+        editor_->AttachSetup(nullptr);
     }
     if (DivoDavuza* engine = block->controller.Engine()) {
         engine->ResetSplits();
         engine->FreeEventBuffer(&block->setup.sequencer);
     }
     HANDLE sequencerLock = block->setup.sequencer.lock;
-    ForgetInstance(block);
     delete block; // the controller goes first, and with it the engine
-
     if (sequencerLock != nullptr)
         CloseHandle(sequencerLock);
-    record->lpInstance = nullptr;
-    return 1;
 }
 
 LONG CPulsatronApp::OnShowEditor(HostRecord* record) {
