@@ -158,9 +158,10 @@ void CInstanceController::PlaySplit(int split) {
     if (editor == nullptr)
         return;
     editor->SelectSplit(split);
+    // The note goes into the pattern as a load left it; a state load also stops the transport.
+    const auto setupLock = editor->LockSetupForEdit();
     if (engine_->setup->sequencer.transport != TRANSPORT_RECORDING)
         return;
-    const auto setupLock = editor->LockSetupForEdit(); // the note goes into the pattern as a load left it
     CPatternModel& model = editor->Model();
     int tick = static_cast<int>(engine_->setup->sequencer.position.load() + 0.5);
     if (model.IsQuantizeOn())

@@ -103,9 +103,14 @@ DWORD CEditorWnd::LoadsOfBoundSetup() const {
 
 std::unique_lock<std::recursive_mutex> CEditorWnd::LockSetupForEdit() {
     auto lock = LockBoundSetup();
-    if (setup_ != nullptr && LoadsOfBoundSetup() != shownLoads_)
-        ShowBoundSetup();
+    if (setup_ != nullptr && LoadsOfBoundSetup() != patternLoads_)
+        AttachPattern();
     return lock;
+}
+
+void CEditorWnd::AttachPattern() {
+    patternLoads_ = LoadsOfBoundSetup();
+    grid_.SetInstance(setup_);
 }
 
 // The host hooks run on the host's thread: they read the binding from these atomics, never from the
@@ -129,7 +134,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
     const auto lock = LockBoundSetup(); // the controller is bound first
     setup_ = setup;
     PublishBinding();
-    grid_.SetInstance(setup);
+    AttachPattern();
     if (scrollBar_)
         scrollBar_->SetRangeInt(0, grid_.GetTickRange());
     UpdateView();
@@ -153,8 +158,7 @@ void CEditorWnd::AttachSetup(SetupState* setup) {
 
 void CEditorWnd::ShowBoundSetup() {
     const auto lock = LockBoundSetup();
-    shownLoads_ = LoadsOfBoundSetup();
-    grid_.SetInstance(setup_);
+    AttachPattern();
     if (setup_ != nullptr)
         ShowDrumSetOf(*setup_);
     GiveSplitNames();

@@ -76,9 +76,9 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     void DropFileAt(const char* path, int x, int y);
 
     // ---- What the controller asks for ----
-    // The bound setup's lock (CInstanceController::LockSetup) for an edit: when a load rewrote the setup
-    // since the window last showed it, the window shows it again first, so that the edit goes into what the
-    // load left and never writes the pattern shown before back.
+    // The bound setup's lock (CInstanceController::LockSetup) for an edit: when a load rewrote the pattern or
+    // the rows' keys since the pattern view was built, the view is built again first, so that the edit goes
+    // into what the load left and never writes the pattern shown before back.
     std::unique_lock<std::recursive_mutex> LockSetupForEdit();
     void SelectSplit(int split);
     void FillDrumSetsList();
@@ -203,6 +203,8 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     std::unique_lock<std::recursive_mutex> LockBoundSetup() const;
     // The loads of the bound engine (DivoDavuza::setupLoads) so far; none without one.
     DWORD LoadsOfBoundSetup() const;
+    // Builds the pattern view from the bound setup as it stands; the caller holds the setup lock.
+    void AttachPattern();
     void PublishBinding();
     void UpdateView();
     void ZoomIn();
@@ -283,7 +285,7 @@ class CEditorWnd : public CWnd, public IPatternListener, public IControlListener
     int dragging_ = 0;
     POINT dragAnchor_{0, 0};
     int selectedSplit_ = 0;
-    DWORD shownLoads_ = 0; // the bound engine's setupLoads when the window last showed the setup
+    DWORD patternLoads_ = 0; // the bound engine's setupLoads when the pattern view was last built
 
     CDrawSurface backBuffer_;
     CDrawSurface skinBackground_;
