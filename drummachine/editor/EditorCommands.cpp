@@ -48,7 +48,8 @@ void CEditorWnd::RunInstanceCommand(bool (*command)(CInstanceController&), bool 
     if (relist)
         FillDrumSetsList(); // each row then loads the kit it names
     if (setup_ != nullptr) {
-        if (kitNamedAnew)
+        // A kit named anew takes its row in the list; a listed kit keeps its own row in a list made anew.
+        if (kitNamedAnew || (relist && setup_->info.setupListIndex != -1))
             setup_->info.setupListIndex = ListedIndexOf(setup_->setupPath);
         setup_->info.modified = 1;
     }

@@ -215,12 +215,14 @@ TEST_F(KitTest, AFailedSaveLeavesTheFolderWholeAndTheListShowsIt) {
     for (const char* kit : {"Broken.tsq", "Beta.tsq"}) {
         const FullDisk full;
         kitFiles.paths.push_back(setups / kit);
+        kitFiles.paths.push_back(setups / (std::string(kit) + ".saving"));
         RunWithFile(ID_SAVE_DRUMKIT, setups / kit);
     }
     const std::set<fs::path> after{fs::directory_iterator(setups), fs::directory_iterator()};
     EXPECT_EQ(after, before);
     EXPECT_EQ(ShownKitOfNames(), "Alpha");
     ASSERT_EQ(Kits().GetCount(), 3);
+    EXPECT_EQ(Kits().selection, 1) << "the kit shown keeps its own row";
     const struct {
         int row;
         const char* kit;
