@@ -243,7 +243,7 @@ inline constexpr int GWLP_USERDATA = -21;
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 // GWLP_WNDPROC subclasses the window (answers the previous procedure). GWLP_HWNDPARENT gives a top-level
 // window another owner (the top-level window of the one given; nullptr: none); an owner that is the window
-// itself or one it owns is refused.
+// itself, one it owns or one being destroyed is refused.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 
 inline constexpr int SW_HIDE = 0;

@@ -91,10 +91,13 @@ void RaiseTopLevel(HWND window) {
 }
 
 // A top-level window takes the top-level window of owner as its owner (the caller holds the table lock),
-// unless that is the window itself or one it owns, directly or not.
+// unless that is the window itself, one it owns, directly or not, or one being destroyed (which would leave
+// the window behind with an owner that is gone).
 void SetOwner(HWND window, HWND owner) {
     const HWND top =
         owner != nullptr && Find(owner) != nullptr && !owner->desktop ? TopLevelOf(owner) : nullptr;
+    if (top != nullptr && top->destroying)
+        return;
     for (HWND above = top; above != nullptr; above = above->owner)
         if (above == window)
             return;
