@@ -3,6 +3,7 @@
 // platform's default handler prints it, with the default answer.
 #include "host/sdl/SdlMessageBox.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -76,9 +77,12 @@ platform::MessageBoxHandler SdlMessageBoxHandler(SDL_Window* parent) {
         data.message = request.text.c_str();
         data.numbuttons = int(buttons.size());
         data.buttons = buttons.data();
+        // Without a display SDL has nowhere to show a box, and a helper it starts for one may answer as if
+        // it had been shown: the person reads the box on standard error instead.
+        const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
         int pressed = 0;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0)
-            return platform::AnswerOnStandardError(request); // no box here: the person reads it there
+        if (!display || SDL_ShowMessageBox(&data, &pressed) != 0)
+            return platform::AnswerOnStandardError(request);
         return pressed > 0 ? pressed : fallback;
     };
 }

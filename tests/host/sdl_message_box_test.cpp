@@ -3,14 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "host/sdl/SdlMessageBox.h"
 
 namespace {
 
+// Unsets an environment variable while the object lives.
+class Unset {
+  public:
+    explicit Unset(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name))
+            value_ = value;
+        ::unsetenv(name);
+    }
+    ~Unset() {
+        if (value_)
+            ::setenv(name_, value_->c_str(), 1);
+    }
+    Unset(const Unset&) = delete;
+    Unset& operator=(const Unset&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
 TEST(SdlMessageBoxes, WithoutADisplayTheBoxGoesToStandardError) {
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
+    const Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY");
     const platform::MessageBoxHandler handler = SdlMessageBoxHandler(nullptr);
     const struct {
         UINT type;
