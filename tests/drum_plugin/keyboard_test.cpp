@@ -3,6 +3,7 @@
 // that closes the instance inside the notification a key or a show request sends.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -234,9 +235,13 @@ TEST_F(KeyboardTest, WhileRecordingEachStrikeWritesOneQuantizedNote) {
 TEST_F(KeyboardTest, KeysPlayAndRecordWhileTheHostRendersOnItsAudioThread) {
     HostRecord& record = Open();
     std::atomic<bool> done{false};
+    // At about the pace of real time: a loop as fast as it can go moves the play cursor faster than the
+    // window can draw it, and pumping the window's messages would then not end.
     std::thread audio([&] {
-        for (LONG position = 0; !done; position += 256)
+        for (LONG position = 0; !done; position += 256) {
             RenderStereo(plugin, record, position, 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     for (const PcKey& key : {kOne, kTwo, kNumpad0, kOne, kTwo, kNumpad0, kOne, kSpace})
         Strike(key);

@@ -3,6 +3,7 @@
 // editor's window thread taking the user's clicks and keys, the host's calling thread and its audio thread.
 // Meant for the ThreadSanitizer build.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -148,13 +149,16 @@ class HostThreeThreadsTest : public ::testing::Test {
         DeleteObject(previewBitmap);
     }
 
-    // hostWork runs on the host's calling thread while the audio thread renders the shown instance; this
+    // hostWork runs on the host's calling thread while the audio thread renders the shown instance at about
+    // the pace of real time (faster, it would move the play cursor faster than the window can draw it); this
     // thread meanwhile lets the user act (step counts the actions) and pumps the window's messages.
     void WhileTheHostWorks(const std::function<void()>& hostWork, const std::function<void(int step)>& user) {
         std::atomic<bool> done{false};
         std::thread audio([&] {
-            for (LONG position = 0; !done; position += 512)
+            for (LONG position = 0; !done; position += 512) {
                 RenderStereo(plugin, *shown, position, 512);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         });
         std::thread host([&] {
             hostWork();
@@ -163,6 +167,7 @@ class HostThreeThreadsTest : public ::testing::Test {
         for (int step = 0; !done; ++step) {
             user(step);
             platform::PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1)); // a user's pace, not a flood
         }
         host.join();
         audio.join();
