@@ -107,21 +107,21 @@ int CPatternGrid::RowAt(int y) const {
 int CPatternGrid::TickToX(int tick) const {
     if (view_ == nullptr || tick < view_->startTick || tick > view_->endTick)
         return -1;
-    const int width = rect_.right - rect_.left - halfMarkerWidth_ - 1;
+    const int width = AxisWidth();
     if (width <= 0)
         return -1;
     const int span = view_->endTick - view_->startTick;
     if (span == 0) // only the start tick is shown, at the left of the axis
-        return rect_.left + halfMarkerWidth_;
+        return AxisLeft();
     const float ticksPerPixel = float(span) / float(width);
-    return TruncToInt(float(tick - view_->startTick) / ticksPerPixel) + rect_.left + halfMarkerWidth_;
+    return TruncToInt(float(tick - view_->startTick) / ticksPerPixel) + AxisLeft();
 }
 
 int CPatternGrid::StartTickPlacing(int tick, int x, int span) const {
-    const int width = rect_.right - rect_.left - halfMarkerWidth_ - 1; // TickToX's axis
+    const int width = AxisWidth();
     if (width <= 0)
         return tick;
-    return TruncToInt(tick - double(x - rect_.left - halfMarkerWidth_) * span / width);
+    return TruncToInt(tick - double(x - AxisLeft()) * span / width);
 }
 
 float CPatternGrid::PointerTicksPerPixel() const {

@@ -97,6 +97,9 @@ class CPatternGrid : public IPatternListener {
 
     // Press and pointer mapping: ticks per pixel of the current view (0 for an area without width).
     float PointerTicksPerPixel() const;
+    // The axis TickToX places ticks on: from half a note picture inside the left edge, this many pixels wide.
+    int AxisLeft() const { return rect_.left + halfMarkerWidth_; }
+    int AxisWidth() const { return rect_.right - rect_.left - halfMarkerWidth_ - 1; }
     int PointerTick(int x, float ticksPerPixel) const;
     int Step() const;     // ticks per beat / quantize division
     int HalfStep() const; // ticks per beat / (2 x quantize division)
