@@ -72,10 +72,7 @@ TEST(EditorReload, AGridClickQueuedBeforeAHostStateLoadEditsTheLoadedPattern) {
     ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, shown.get()), 1);
     ASSERT_EQ(plugin.Call(SYNOP_OPEN_INSTANCE, other.get()), 1);
     StateOf(*other).sequencer.count = 0; // its state holds no pattern
-    HMMIO stream = mmioOpenMemory();
-    other->hmmioState = stream;
-    ASSERT_EQ(plugin.Call(SYNOP_SAVE_STATE, other.get()), 1);
-    mmioSeek(stream, 0, SEEK_SET);
+    const std::vector<BYTE> empty = SaveState(plugin, *other);
     ASSERT_EQ(plugin.Call(SYNOP_SHOW_EDITOR, shown.get()), 1);
     platform::PumpMessages();
     ASSERT_GT(StateOf(*shown).sequencer.count, 0u);
@@ -84,9 +81,7 @@ TEST(EditorReload, AGridClickQueuedBeforeAHostStateLoadEditsTheLoadedPattern) {
     ClientToScreen(shown->hwndEditor, &free);
     platform::InjectMouseButton(platform::MouseButton::Left, true, free);
     platform::InjectMouseButton(platform::MouseButton::Left, false, free);
-    shown->hmmioState = stream;
-    ASSERT_EQ(plugin.Call(SYNOP_LOAD_STATE, shown.get()), 1);
-    mmioClose(stream, 0);
+    LoadState(plugin, *shown, empty);
     platform::PumpMessages();
     const PatternSequencer& pattern = StateOf(*shown).sequencer;
     ASSERT_EQ(pattern.count, 2u) << "the click's note on and off, nothing else";

@@ -13,6 +13,7 @@
 #include "content/DrumSounds.h"
 #include "content/Synthesis.h"
 #include "content/WaveBytes.h"
+#include "platform/mmio.h"
 
 #include "ScratchFolder.h"
 
@@ -191,6 +192,25 @@ std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG p
     }
     left.insert(left.end(), right.begin(), right.end());
     return left;
+}
+
+std::vector<BYTE> SaveState(const Plugin& plugin, HostRecord& record) {
+    HMMIO stream = mmioOpenMemory();
+    record.hmmioState = stream;
+    EXPECT_EQ(plugin.Call(SYNOP_SAVE_STATE, &record), 1);
+    record.hmmioState = nullptr;
+    const std::span<const BYTE> bytes = mmioMemoryBytes(stream);
+    std::vector<BYTE> saved(bytes.begin(), bytes.end());
+    mmioClose(stream, 0);
+    return saved;
+}
+
+void LoadState(const Plugin& plugin, HostRecord& record, const std::vector<BYTE>& state) {
+    HMMIO stream = mmioOpenMemory(state);
+    record.hmmioState = stream;
+    EXPECT_EQ(plugin.Call(SYNOP_LOAD_STATE, &record), 1);
+    record.hmmioState = nullptr;
+    mmioClose(stream, 0);
 }
 
 MessageBoxSpy::MessageBoxSpy()

@@ -72,6 +72,11 @@ HWND MakeHostWindow();
 std::vector<short> RenderStereo(const Plugin& plugin, HostRecord& record, LONG position, int frames,
                                 LONG* answers = nullptr);
 
+// The instance's state as the host's save request writes it, and a load request of such a state; each
+// expects the answer 1.
+std::vector<BYTE> SaveState(const Plugin& plugin, HostRecord& record);
+void LoadState(const Plugin& plugin, HostRecord& record, const std::vector<BYTE>& state);
+
 // Keeps message boxes off standard error for a scope, and lists them.
 class MessageBoxSpy {
   public:

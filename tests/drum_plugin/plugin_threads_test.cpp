@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/gdi.h"
-#include "platform/mmio.h"
 #include "plugin_rig.h"
 
 using namespace drumrig;
@@ -98,25 +97,6 @@ TEST_F(DrumHostThreadsTest, AnEditorLostWithItsHostWindowIsReplacedWhileAnotherI
     for (HostRecord* record : {viewed.get(), playing.get(), next.get()})
         plugin.Call(SYNOP_CLOSE_INSTANCE, record);
     DestroyWindow(next->hwndHost);
-}
-
-std::vector<BYTE> SaveState(const Plugin& plugin, HostRecord& record) {
-    HMMIO stream = mmioOpenMemory();
-    record.hmmioState = stream;
-    EXPECT_EQ(plugin.Call(SYNOP_SAVE_STATE, &record), 1);
-    record.hmmioState = nullptr;
-    const std::span<const BYTE> bytes = mmioMemoryBytes(stream);
-    std::vector<BYTE> saved(bytes.begin(), bytes.end());
-    mmioClose(stream, 0);
-    return saved;
-}
-
-void LoadState(const Plugin& plugin, HostRecord& record, const std::vector<BYTE>& state) {
-    HMMIO stream = mmioOpenMemory(state);
-    record.hmmioState = stream;
-    EXPECT_EQ(plugin.Call(SYNOP_LOAD_STATE, &record), 1);
-    record.hmmioState = nullptr;
-    mmioClose(stream, 0);
 }
 
 // The host's three threads at once. This test's thread opened first, so the editor window lives here: it
